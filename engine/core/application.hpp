@@ -1,0 +1,64 @@
+// The application: data directory, frame rate, screen, sleep, touch and reachability settings.
+#pragma once
+
+#include <string>
+
+#include "engine/math/math.hpp"
+
+namespace Engine {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+// The engine's value for "never sleep".
+inline constexpr int kSleepTimeoutNeverSleep = -1;
+
+class Application {
+ public:
+  // The persistent-data directory; created when set. Defaults to the XDG data directory.
+  static const std::string& PersistentDataPath();
+  // Returns false (and logs) when the directory cannot be created.
+  static bool SetPersistentDataPath(const std::string& path);
+  static std::string DefaultDataPath();
+
+  // -1 means the platform default.
+  static int TargetFrameRate();
+  static void SetTargetFrameRate(int fps);
+
+  static NetworkReachability InternetReachability();
+  static void SetInternetReachability(NetworkReachability reachability);
+
+  // Asks the frame loop to stop after this frame; behaviours get OnApplicationQuit first.
+  static void Quit(int exitCode = 0);
+  static bool IsQuitRequested();
+  static int ExitCode();
+  static void ResetQuit();
+
+  static bool IsHeadless();
+  static void SetHeadless(bool headless);
+};
+
+struct Resolution {
+  int width = 1080;
+  int height = 1920;
+  int refreshRate = 60;
+};
+
+class Screen {
+ public:
+  static int Width();
+  static int Height();
+  static float Dpi();
+  static void SetSize(int width, int height);
+  static void SetDpi(float dpi);
+  static Resolution CurrentResolution();
+  static void SetRefreshRate(int hz);
+  // In pixels, origin at the bottom left; the whole screen unless set.
+  static Rect SafeArea();
+  static void SetSafeArea(const Rect& area);
+  static int SleepTimeout();
+  static void SetSleepTimeout(int value);
+  static bool MultiTouchEnabled();
+  static void SetMultiTouchEnabled(bool enabled);
+};
+
+}  // namespace Engine

@@ -1,0 +1,23 @@
+// The coroutine support types under one name, whichever header the standard library offers.
+// The web build's library has only the experimental header; its compiler accepts coroutines anyway.
+#pragma once
+
+#if __has_include(<coroutine>) && !defined(__EMSCRIPTEN__)
+#include <coroutine>
+namespace Engine::coro {
+using std::coroutine_handle;
+using std::noop_coroutine;
+using std::suspend_always;
+using std::suspend_never;
+}  // namespace Engine::coro
+#elif __has_include(<experimental/coroutine>)
+#include <experimental/coroutine>
+namespace Engine::coro {
+using std::experimental::coroutine_handle;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace Engine::coro
+#else
+#error "No coroutine support in this standard library"
+#endif

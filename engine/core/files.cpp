@@ -1,0 +1,146 @@
+// File helpers over POSIX calls, so writes can be flushed to disk before a rename.
+#include "engine/core/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Engine::Files {
+
+namespace {
+
+void SetError(std::string* error, const std::string& what) {
+  if (error != nullptr) *error = what;
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+  return what + " '" + path + "': " + std::strerror(errno);
+}
+
+}  // namespace
+
+std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetError(error, ErrnoText("Cannot open", path));
+    return std::nullopt;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) {
+    SetError(error, ErrnoText("Cannot read", path));
+    return std::nullopt;
+  }
+  return ss.str();
+}
+
+bool WriteAndSync(const std::string& path, std::string_view data, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, ErrnoText("Cannot create", path));
+    return false;
+  }
+  const char* p = data.data();
+  size_t left = data.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetError(error, ErrnoText("Cannot write", path));
+      ::close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    SetError(error, ErrnoText("Cannot flush", path));
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    SetError(error, ErrnoText("Cannot close", path));
+    return false;
+  }
+  return true;
+}
+
+bool WriteAtomically(const std::string& path, std::string_view data, std::string* error) {
+  std::string tmp = path + ".tmp";
+  if (!WriteAndSync(tmp, data, error)) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  if (!Rename(tmp, path, error)) {
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  SyncDirectory(DirectoryOf(path));
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectories(const std::string& path, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec || !IsDirectory(path)) {
+    SetError(error, "Cannot create directory '" + path + "': " + ec.message());
+    return false;
+  }
+  return true;
+}
+
+bool Rename(const std::string& from, const std::string& to, std::string* error) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) {
+    SetError(error, ErrnoText("Cannot rename '" + from + "' to", to));
+    return false;
+  }
+  return true;
+}
+
+bool Remove(const std::string& path, std::string* error) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    SetError(error, ErrnoText("Cannot delete", path));
+    return false;
+  }
+  return true;
+}
+
+std::string Join(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += name;
+  return out;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace Engine::Files

@@ -1,0 +1,28 @@
+// Small file helpers: whole-file reads and writes, atomic replacement with a flush to disk.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Engine::Files {
+
+// The whole file, or nothing when it cannot be read; `error` gets the reason.
+std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+// Writes `data` to `path` (replacing it) and flushes it to disk before returning true.
+bool WriteAndSync(const std::string& path, std::string_view data, std::string* error = nullptr);
+// Replaces `path` so that a crash leaves the old or the new file, never a torn one: writes a
+// temporary file in the same directory, flushes it, renames it over `path`, flushes the directory.
+bool WriteAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
+bool Exists(const std::string& path);
+bool IsDirectory(const std::string& path);
+bool CreateDirectories(const std::string& path, std::string* error = nullptr);
+bool Rename(const std::string& from, const std::string& to, std::string* error = nullptr);
+bool Remove(const std::string& path, std::string* error = nullptr);
+// `dir` and `name` joined with one "/".
+std::string Join(std::string_view dir, std::string_view name);
+std::string DirectoryOf(const std::string& path);
+// Flushes a directory's entries (after a rename) to disk.
+void SyncDirectory(const std::string& dir);
+
+}  // namespace Engine::Files

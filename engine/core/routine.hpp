@@ -1,0 +1,182 @@
+// Resumable routines as C++20 coroutines, started on a behaviour and resumed by the frame loop.
+//
+//   Routine Blink(Behaviour* self) {
+//     co_await WaitForSeconds(0.5f);   // game time
+//     co_await NextFrame();
+//     co_await SubRoutine();           // runs inside this routine, returns when it ends
+//   }
+//   StartRoutine(Blink(this));
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include "engine/core/coroutine_compat.hpp"
+
+namespace Engine {
+
+class Behaviour;
+
+namespace detail {
+struct RoutineTask;
+enum class WaitKind : uint8_t { None, Frame, Seconds, RealSeconds, Until, EndOfFrame, Task };
+// Registers the wait of the task that is running now; called by the awaiters below.
+void SetWait(RoutineTask* task, coro::coroutine_handle<> waiter, WaitKind kind, double seconds,
+             std::function<bool()> condition, uint64_t otherTask);
+}  // namespace detail
+
+// The return type of a routine. Owns its coroutine until it is started or awaited.
+class Routine {
+ public:
+  struct promise_type {
+    detail::RoutineTask* task = nullptr;
+    coro::coroutine_handle<> parent;  // The routine awaiting this one, if any.
+    std::exception_ptr error;
+
+    Routine get_return_object() {
+      return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        if (h.promise().parent) return h.promise().parent;
+        return coro::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (handle_) handle_.destroy();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine() {
+    if (handle_) handle_.destroy();
+  }
+
+  bool Valid() const { return static_cast<bool>(handle_); }
+  Handle Release() { return std::exchange(handle_, {}); }
+
+  // Awaiting a routine runs it inside the awaiting one; its exception is rethrown there.
+  struct Awaiter {
+    Handle child;
+    bool await_ready() const noexcept { return !child; }
+    template <class P>
+    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
+      child.promise().task = parent.promise().task;
+      child.promise().parent = parent;
+      return child;
+    }
+    void await_resume() {
+      if (child && child.promise().error) std::rethrow_exception(child.promise().error);
+    }
+    Awaiter(Handle h) : child(h) {}  // NOLINT
+    Awaiter(const Awaiter&) = delete;
+    ~Awaiter() {
+      if (child) child.destroy();
+    }
+  };
+  Awaiter operator co_await() && { return Awaiter{Release()}; }
+
+ private:
+  Handle handle_;
+};
+
+// Identifies a started routine; reads as finished once it ends or is stopped.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(uint64_t id) : id_(id) {}
+  uint64_t Id() const { return id_; }
+  bool IsRunning() const;
+  explicit operator bool() const { return IsRunning(); }
+
+  // Awaiting a handle waits until that routine has finished.
+  bool await_ready() const noexcept { return !IsRunning(); }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::Task, 0, {}, id_);
+  }
+  void await_resume() const noexcept {}
+
+ private:
+  uint64_t id_ = 0;
+};
+
+// Awaitables. Each suspends the running routine until the frame loop resumes it.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::Frame, 0, {}, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits `seconds` of game time (never resumes while the time scale is 0).
+struct WaitForSeconds {
+  float seconds;
+  explicit WaitForSeconds(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::Seconds, seconds, {}, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Waits `seconds` of real (unscaled) time.
+struct WaitForSecondsRealtime {
+  float seconds;
+  explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::RealSeconds, seconds, {}, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Checks `condition` once a frame from the next frame on; resumes when it holds.
+struct WaitUntil {
+  std::function<bool()> condition;
+  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::Until, 0, condition, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+struct WaitWhile : WaitUntil {
+  explicit WaitWhile(std::function<bool()> c)
+      : WaitUntil([c = std::move(c)] { return !c(); }) {}
+};
+
+// Resumes after the frame has been drawn.
+struct WaitForEndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(coro::coroutine_handle<P> h) const {
+    detail::SetWait(h.promise().task, h, detail::WaitKind::EndOfFrame, 0, {}, 0);
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace Engine
