@@ -6,6 +6,7 @@
 #include "engine/core/asset.hpp"
 #include "engine/core/behaviour.hpp"
 #include "engine/core/clock.hpp"
+#include "engine/core/color_target.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/game_object.hpp"
