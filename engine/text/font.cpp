@@ -202,7 +202,7 @@ std::vector<std::string> Font::WrapLines(std::string_view text, float size, floa
         float x = 0.0f;
         size_t j = lineStart, lastSpace = std::string::npos;
         while (j < end) {
-          float adv = Advance(cps[j], size);
+          float adv = Advance(cps[j], size) + (j > lineStart ? Kerning(cps[j - 1], cps[j], size) : 0.0f);
           if (x + adv > maxWidth && j > lineStart) break;
           if (cps[j] == ' ') lastSpace = j;
           x += adv;
