@@ -10,7 +10,9 @@ void Bounds::SetMinMax(const Vector3& min, const Vector3& max) {
   extents = (max - min) * 0.5f;
 }
 
-void Bounds::Encapsulate(const Vector3& p) { SetMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p)); }
+void Bounds::Encapsulate(const Vector3& p) {
+  SetMinMax(Vector3::Min(Min(), p), Vector3::Max(Max(), p));
+}
 
 void Bounds::Encapsulate(const Bounds& o) {
   SetMinMax(Vector3::Min(Min(), o.Min()), Vector3::Max(Max(), o.Max()));
@@ -68,7 +70,8 @@ void Mesh::RecalculateNormals() {
     normals[b] += n;
     normals[c] += n;
   }
-  for (Vector3& n : normals) n = n.Normalized();
+  for (Vector3& n : normals)
+    n = n.Normalized();
   ++version_;
 }
 
@@ -90,13 +93,15 @@ bool Mesh::Validate(std::string* error) const {
 
 namespace {
 
-void AddQuad(Mesh& m, const Vector3& origin, const Vector3& right, const Vector3& up, const Vector3& normal) {
+void AddQuad(Mesh& m, const Vector3& origin, const Vector3& right, const Vector3& up,
+             const Vector3& normal) {
   uint32_t base = static_cast<uint32_t>(m.vertices.size());
   m.vertices.push_back(origin);
   m.vertices.push_back(origin + right);
   m.vertices.push_back(origin + up);
   m.vertices.push_back(origin + right + up);
-  for (int i = 0; i < 4; ++i) m.normals.push_back(normal);
+  for (int i = 0; i < 4; ++i)
+    m.normals.push_back(normal);
   m.uv.push_back({0, 0});
   m.uv.push_back({1, 0});
   m.uv.push_back({0, 1});
@@ -118,8 +123,9 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
 }
 
 // A surface of revolution about y from a profile of (radius, y) points, with seam duplicates.
-void Revolve(Mesh& m, const std::vector<Vector2>& profile, const std::vector<Vector2>& profileNormals,
-             const std::vector<float>& vCoords, int segments) {
+void Revolve(Mesh& m, const std::vector<Vector2>& profile,
+             const std::vector<Vector2>& profileNormals, const std::vector<float>& vCoords,
+             int segments) {
   uint32_t base = static_cast<uint32_t>(m.vertices.size());
   int rows = static_cast<int>(profile.size());
   for (int r = 0; r < rows; ++r) {
@@ -127,7 +133,9 @@ void Revolve(Mesh& m, const std::vector<Vector2>& profile, const std::vector<Vec
       float a = 2.0f * Mathf::PI * static_cast<float>(s) / static_cast<float>(segments);
       float ca = std::cos(a), sa = std::sin(a);
       m.vertices.push_back({profile[r].x * ca, profile[r].y, profile[r].x * sa});
-      m.normals.push_back(Vector3(profileNormals[r].x * ca, profileNormals[r].y, profileNormals[r].x * sa).Normalized());
+      m.normals.push_back(
+          Vector3(profileNormals[r].x * ca, profileNormals[r].y, profileNormals[r].x * sa)
+              .Normalized());
       m.uv.push_back({static_cast<float>(s) / static_cast<float>(segments), vCoords[r]});
     }
   }
@@ -167,12 +175,12 @@ void Disc(Mesh& m, float radius, float y, bool facingUp, int segments) {
 std::shared_ptr<Mesh> Mesh::CreateCube(float size) {
   auto m = std::make_shared<Mesh>();
   float h = size * 0.5f;
-  AddQuad(*m, {-h, -h, -h}, {size, 0, 0}, {0, size, 0}, Vector3::Back());     // front (-z)
-  AddQuad(*m, {h, -h, h}, {-size, 0, 0}, {0, size, 0}, Vector3::Forward());   // back (+z)
-  AddQuad(*m, {h, -h, -h}, {0, 0, size}, {0, size, 0}, Vector3::Right());     // right
-  AddQuad(*m, {-h, -h, h}, {0, 0, -size}, {0, size, 0}, Vector3::Left());     // left
-  AddQuad(*m, {-h, h, -h}, {size, 0, 0}, {0, 0, size}, Vector3::Up());        // top
-  AddQuad(*m, {-h, -h, h}, {size, 0, 0}, {0, 0, -size}, Vector3::Down());     // bottom
+  AddQuad(*m, {-h, -h, -h}, {size, 0, 0}, {0, size, 0}, Vector3::Back());    // front (-z)
+  AddQuad(*m, {h, -h, h}, {-size, 0, 0}, {0, size, 0}, Vector3::Forward());  // back (+z)
+  AddQuad(*m, {h, -h, -h}, {0, 0, size}, {0, size, 0}, Vector3::Right());    // right
+  AddQuad(*m, {-h, -h, h}, {0, 0, -size}, {0, size, 0}, Vector3::Left());    // left
+  AddQuad(*m, {-h, h, -h}, {size, 0, 0}, {0, 0, size}, Vector3::Up());       // top
+  AddQuad(*m, {-h, -h, h}, {size, 0, 0}, {0, 0, -size}, Vector3::Down());    // bottom
   return Finish(m, "Cube");
 }
 
@@ -213,7 +221,8 @@ std::shared_ptr<Mesh> Mesh::CreateCapsule(float radius, float height, int segmen
     profile.push_back({x * radius, y * radius + half});
     normals.push_back({x, y});
   }
-  for (const Vector2& p : profile) v.push_back((p.y + height * 0.5f) / height);
+  for (const Vector2& p : profile)
+    v.push_back((p.y + height * 0.5f) / height);
   Revolve(*m, profile, normals, v, segments);
   return Finish(m, "Capsule");
 }
@@ -235,7 +244,8 @@ std::shared_ptr<Mesh> Mesh::CreatePlane(float size, int subdivisions) {
   uint32_t stride = static_cast<uint32_t>(subdivisions + 1);
   for (int z = 0; z <= subdivisions; ++z)
     for (int x = 0; x <= subdivisions; ++x) {
-      m->vertices.push_back({-h + step * static_cast<float>(x), 0, -h + step * static_cast<float>(z)});
+      m->vertices.push_back(
+          {-h + step * static_cast<float>(x), 0, -h + step * static_cast<float>(z)});
       m->normals.push_back(Vector3::Up());
       m->uv.push_back({static_cast<float>(x) / static_cast<float>(subdivisions),
                        static_cast<float>(z) / static_cast<float>(subdivisions)});

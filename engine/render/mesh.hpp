@@ -53,9 +53,10 @@ class Mesh {
   static std::shared_ptr<Mesh> CreateCube(float size = 1.0f);
   static std::shared_ptr<Mesh> CreateSphere(float radius = 0.5f, int segments = 24, int rings = 16);
   // Along the y axis; `height` includes the caps.
-  static std::shared_ptr<Mesh> CreateCapsule(float radius = 0.5f, float height = 2.0f, int segments = 24,
-                                             int capRings = 8);
-  static std::shared_ptr<Mesh> CreateCylinder(float radius = 0.5f, float height = 2.0f, int segments = 24);
+  static std::shared_ptr<Mesh> CreateCapsule(float radius = 0.5f, float height = 2.0f,
+                                             int segments = 24, int capRings = 8);
+  static std::shared_ptr<Mesh> CreateCylinder(float radius = 0.5f, float height = 2.0f,
+                                              int segments = 24);
   // On the XZ plane facing +y.
   static std::shared_ptr<Mesh> CreatePlane(float size = 10.0f, int subdivisions = 10);
   // On the XY plane facing -z (towards a camera looking along +z).

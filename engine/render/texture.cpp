@@ -28,19 +28,22 @@ void SetError(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what;
 }
 void AppendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<size_t>(size));
 }
 }  // namespace
 
 Texture2D::Texture2D(int width, int height, Color32 fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, Color32 fill) {
   return std::make_shared<Texture2D>(width, height, fill);
 }
 
-std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view bytes, std::string* error, int maxDimension) {
+std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view bytes, std::string* error,
+                                             int maxDimension) {
   auto tex = std::make_shared<Texture2D>(0, 0);
   std::string err;
   int w = 0, h = 0, comp = 0;
@@ -56,8 +59,8 @@ std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view bytes, std::string
     return nullptr;
   }
   if (w <= 0 || h <= 0 || w > maxDimension || h > maxDimension) {
-    SetError(error, "The image is " + std::to_string(w) + "x" + std::to_string(h) + ", over the limit of " +
-                        std::to_string(maxDimension) + " pixels a side");
+    SetError(error, "The image is " + std::to_string(w) + "x" + std::to_string(h) +
+                        ", over the limit of " + std::to_string(maxDimension) + " pixels a side");
     return nullptr;
   }
   if (!tex->LoadImage(bytes, &err)) {
@@ -77,7 +80,8 @@ bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(data, len, &w, &h, &comp) || w <= 0 || h <= 0 || w > kMaxDimension ||
       h > kMaxDimension) {
-    SetError(error, "Not a decodable image within " + std::to_string(kMaxDimension) + " pixels a side");
+    SetError(error,
+             "Not a decodable image within " + std::to_string(kMaxDimension) + " pixels a side");
     return false;
   }
   stbi_set_flip_vertically_on_load_thread(1);  // Row 0 is the bottom.
@@ -147,7 +151,9 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
   return Color::LerpUnclamped(a, b, ty);
 }
 
-void Texture2D::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture2D::Fill(Color32 c) {
+  std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 void Texture2D::Resize(int width, int height, Color32 fill) {
   width_ = std::max(0, width);
@@ -159,7 +165,8 @@ void Texture2D::Resize(int width, int height, Color32 fill) {
 std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, Vector4 border) {
   auto s = std::make_shared<Sprite>();
   if (texture) {
-    s->rect = Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
+    s->rect =
+        Rect(0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height()));
     s->name = texture->name;
   }
   s->texture = std::move(texture);

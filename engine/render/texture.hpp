@@ -61,8 +61,8 @@ class Texture2D {
 // A rectangle of a texture, in pixels, with a border for nine-slice drawing.
 struct Sprite {
   std::shared_ptr<Texture2D> texture;
-  Rect rect;        // Pixels; origin at the bottom left of the texture.
-  Vector4 border;   // Left, bottom, right, top, in pixels.
+  Rect rect;       // Pixels; origin at the bottom left of the texture.
+  Vector4 border;  // Left, bottom, right, top, in pixels.
   float pixelsPerUnit = 100.0f;
   std::string name;
 

@@ -44,7 +44,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
       len = 3;
     } else if ((c >> 3) == 0x1E && i + 3 < s.size()) {
       cp = ((c & 0x07u) << 18) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 12) |
-           ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) | (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
+           ((static_cast<unsigned char>(s[i + 2]) & 0x3Fu) << 6) |
+           (static_cast<unsigned char>(s[i + 3]) & 0x3Fu);
       len = 4;
     }
     out.push_back(cp);
@@ -80,7 +81,8 @@ std::string EncodeUtf8(const std::vector<uint32_t>& cps, size_t from, size_t to)
 
 std::shared_ptr<Font> LoadDefault(const char* file) {
   std::vector<std::string> dirs;
-  if (const char* env = std::getenv("HG_FONT_DIR"); env != nullptr && *env != '\0') dirs.emplace_back(env);
+  if (const char* env = std::getenv("HG_FONT_DIR"); env != nullptr && *env != '\0')
+    dirs.emplace_back(env);
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
   dirs.emplace_back("fonts");  // Beside the executable's working directory (the web build's files).
   for (const std::string& d : dirs) {
@@ -117,7 +119,8 @@ std::shared_ptr<Font> Font::FromMemory(std::string data, std::string* error) {
     if (error != nullptr) *error = "Not a TrueType font";
     return nullptr;
   }
-  stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
+  stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent,
+                        &font->impl_->lineGap);
   return font;
 }
 
@@ -138,8 +141,12 @@ std::shared_ptr<Font> Font::DefaultBold() {
   return font;
 }
 
-float Font::Ascent(float size) const { return static_cast<float>(impl_->ascent) * impl_->Scale(size); }
-float Font::Descent(float size) const { return static_cast<float>(impl_->descent) * impl_->Scale(size); }
+float Font::Ascent(float size) const {
+  return static_cast<float>(impl_->ascent) * impl_->Scale(size);
+}
+float Font::Descent(float size) const {
+  return static_cast<float>(impl_->descent) * impl_->Scale(size);
+}
 float Font::LineHeight(float size) const {
   return static_cast<float>(impl_->ascent - impl_->descent + impl_->lineGap) * impl_->Scale(size);
 }
@@ -193,7 +200,8 @@ std::vector<std::string> Font::WrapLines(std::string_view text, float size, floa
   while (i <= cps.size()) {
     // Find the end of this paragraph.
     size_t end = i;
-    while (end < cps.size() && cps[end] != '\n') ++end;
+    while (end < cps.size() && cps[end] != '\n')
+      ++end;
     if (maxWidth <= 0.0f) {
       lines.push_back(EncodeUtf8(cps, i, end));
     } else {
@@ -202,7 +210,8 @@ std::vector<std::string> Font::WrapLines(std::string_view text, float size, floa
         float x = 0.0f;
         size_t j = lineStart, lastSpace = std::string::npos;
         while (j < end) {
-          float adv = Advance(cps[j], size) + (j > lineStart ? Kerning(cps[j - 1], cps[j], size) : 0.0f);
+          float adv =
+              Advance(cps[j], size) + (j > lineStart ? Kerning(cps[j - 1], cps[j], size) : 0.0f);
           if (x + adv > maxWidth && j > lineStart) break;
           if (cps[j] == ' ') lastSpace = j;
           x += adv;
@@ -214,10 +223,14 @@ std::vector<std::string> Font::WrapLines(std::string_view text, float size, floa
           break;
         }
         // Break at the space that did not fit, else at the last space, else inside the word.
-        size_t cut = cps[j] == ' ' ? j : (lastSpace != std::string::npos && lastSpace > lineStart ? lastSpace : j);
+        size_t cut =
+            cps[j] == ' '
+                ? j
+                : (lastSpace != std::string::npos && lastSpace > lineStart ? lastSpace : j);
         lines.push_back(EncodeUtf8(cps, lineStart, cut));
         lineStart = cut;
-        while (lineStart < end && cps[lineStart] == ' ') ++lineStart;
+        while (lineStart < end && cps[lineStart] == ' ')
+          ++lineStart;
       }
       if (i == end) lines.emplace_back();  // An empty paragraph is an empty line.
     }
@@ -238,8 +251,8 @@ Font::GlyphBitmap Font::Rasterize(uint32_t cp, float size) const {
   g.advance = Advance(cp, size);
   if (g.width > 0 && g.height > 0) {
     g.alpha.resize(static_cast<size_t>(g.width) * static_cast<size_t>(g.height));
-    stbtt_MakeCodepointBitmap(&impl_->info, g.alpha.data(), g.width, g.height, g.width, scale, scale,
-                              static_cast<int>(cp));
+    stbtt_MakeCodepointBitmap(&impl_->info, g.alpha.data(), g.width, g.height, g.width, scale,
+                              scale, static_cast<int>(cp));
   }
   return g;
 }

@@ -46,7 +46,7 @@ class Font {
     int width = 0, height = 0;
     int xOffset = 0, yOffset = 0;  // From the pen position to the bitmap's top left; y down.
     float advance = 0.0f;
-    std::vector<uint8_t> alpha;    // Rows top to bottom.
+    std::vector<uint8_t> alpha;  // Rows top to bottom.
   };
   GlyphBitmap Rasterize(uint32_t codepoint, float size) const;
 

@@ -30,7 +30,8 @@ TEST(Mesh, ClosedPrimitivesFaceOutwardWithTheExpectedSizes) {
   auto sphere = Mesh::CreateSphere();
   auto capsule = Mesh::CreateCapsule();
   auto cylinder = Mesh::CreateCylinder();
-  for (auto* m : {cube.get(), sphere.get(), capsule.get(), cylinder.get()}) ExpectOutwardFacing(*m);
+  for (auto* m : {cube.get(), sphere.get(), capsule.get(), cylinder.get()})
+    ExpectOutwardFacing(*m);
   EXPECT_NEAR(cube->GetBounds().Size().x, 1.0f, 1e-5f);
   EXPECT_NEAR(sphere->GetBounds().extents.y, 0.5f, 1e-5f);
   EXPECT_NEAR(capsule->GetBounds().Size().y, 2.0f, 1e-5f);
@@ -42,7 +43,8 @@ TEST(Mesh, PlaneFacesUpAndQuadFacesTheCamera) {
   auto quad = Mesh::CreateQuad();
   auto facing = [](const Mesh& m) {
     const Vector3& a = m.vertices[m.triangles[0]];
-    return Vector3::Cross(m.vertices[m.triangles[1]] - a, m.vertices[m.triangles[2]] - a).Normalized();
+    return Vector3::Cross(m.vertices[m.triangles[1]] - a, m.vertices[m.triangles[2]] - a)
+        .Normalized();
   };
   EXPECT_TRUE(facing(*plane) == Vector3::Up());
   EXPECT_TRUE(facing(*quad) == Vector3::Back());
@@ -71,8 +73,8 @@ TEST(Bounds, RayHitsMissesAndInside) {
 
 TEST(Texture, PngRoundTripKeepsPixelsAndTheBottomRow) {
   Texture2D t(3, 2, Color32(0, 0, 0, 255));
-  t.SetPixel(0, 0, Color32(255, 0, 0, 255));    // Bottom left.
-  t.SetPixel(2, 1, Color32(0, 255, 0, 128));    // Top right.
+  t.SetPixel(0, 0, Color32(255, 0, 0, 255));  // Bottom left.
+  t.SetPixel(2, 1, Color32(0, 255, 0, 128));  // Top right.
   std::string png = t.EncodePNG();
   ASSERT_GT(png.size(), 8u);
   EXPECT_EQ(png.substr(1, 3), "PNG");

@@ -20,7 +20,8 @@ TEST(Font, DefaultFontMeasuresAndRasterises) {
   EXPECT_GT(g.width, 10);
   EXPECT_GT(g.height, 10);
   int inked = 0;
-  for (uint8_t a : g.alpha) inked += a > 128;
+  for (uint8_t a : g.alpha)
+    inked += a > 128;
   EXPECT_GT(inked, 20);
 }
 
@@ -31,7 +32,8 @@ TEST(Font, WrapsAtSpacesSplitsLongWordsAndKeepsLineBreaks) {
   auto lines = font->WrapLines("Tap to grab the human", 30, w);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Tap to");
-  for (const auto& l : lines) EXPECT_LE(font->MeasureWidth(l, 30), w);
+  for (const auto& l : lines)
+    EXPECT_LE(font->MeasureWidth(l, 30), w);
   auto broken = font->WrapLines("a\n\nb", 30, 1000);
   EXPECT_EQ(broken, (std::vector<std::string>{"a", "", "b"}));
   auto split = font->WrapLines("Supercalifragilistic", 30, font->MeasureWidth("Super", 30));
