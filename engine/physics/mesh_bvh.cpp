@@ -62,8 +62,8 @@ void MeshBvh::Build(const Mesh& mesh) {
       clo = Vector3::Min(clo, it.centre);
       chi = Vector3::Max(chi, it.centre);
     }
-    nodes[static_cast<size_t>(task.node)].min = lo;
-    nodes[static_cast<size_t>(task.node)].max = hi;
+    Grown(lo, hi, nodes[static_cast<size_t>(task.node)].min,
+          nodes[static_cast<size_t>(task.node)].max);
     Vector3 spread = chi - clo;
     int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     if (task.count <= kLeafSize || spread[axis] <= 0.0f) {

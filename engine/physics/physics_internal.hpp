@@ -32,7 +32,8 @@ struct ConvexShape {
 bool Overlap(const ConvexShape& x, const ConvexShape& y, float margin);
 
 // 1 / direction, with a huge finite value for a zero component so that slab tests need no
-// special case (a ray in a slab's plane then counts as inside it).
+// special case. A ray in a slab's plane then counts as inside it only strictly within, so boxes
+// used for culling are stored slightly grown (see Grown).
 inline Vector3 SafeInverse(const Vector3& d) {
   auto inv = [](float v) { return v != 0.0f ? 1.0f / v : std::copysign(1e30f, v); };
   return {inv(d.x), inv(d.y), inv(d.z)};
@@ -50,6 +51,15 @@ inline bool RayHitsBox(const Vector3& origin, const Vector3& invDir, const Vecto
   }
   if (tEnter != nullptr) *tEnter = t0;
   return t0 <= t1;
+}
+
+// A culling box grown by a little more than rounding, so that rays along its faces still count.
+inline void Grown(const Vector3& min, const Vector3& max, Vector3& outMin, Vector3& outMax) {
+  for (int i = 0; i < 3; ++i) {
+    float pad = 1e-4f + 1e-6f * std::max(std::fabs(min[i]), std::fabs(max[i]));
+    outMin[i] = min[i] - pad;
+    outMax[i] = max[i] + pad;
+  }
 }
 
 inline bool RayHitsPackedBox(const Vector3& origin, const Vector3& invDir, const float* box,

@@ -155,7 +155,8 @@ void PhysicsWorld::RefreshEntry(Entry& e) {
   if (v != e.version || shape != e.shapeVersion || shapesDirty) {
     e.bounds = e.collider->ComputeBounds();
     float* box = &boxes[static_cast<size_t>(e.collider->index_) * 6];
-    Vector3 lo = e.bounds.Min(), hi = e.bounds.Max();
+    Vector3 lo, hi;
+    Grown(e.bounds.Min(), e.bounds.Max(), lo, hi);
     for (int k = 0; k < 3; ++k) {
       box[k] = lo[k];
       box[k + 3] = hi[k];
