@@ -12,7 +12,8 @@ void Transform::MarkDirty() {
   if (dirty_) return;  // A dirty transform's subtree is dirty already.
   dirty_ = true;
   ++version_;
-  for (Transform* c : children_) c->MarkDirty();
+  for (Transform* c : children_)
+    c->MarkDirty();
 }
 
 uint64_t Transform::Version() const {
@@ -47,7 +48,9 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
   return localToWorld_;
 }
 
-Vector3 Transform::GetPosition() const { return LocalToWorldMatrix().GetPosition(); }
+Vector3 Transform::GetPosition() const {
+  return LocalToWorldMatrix().GetPosition();
+}
 
 void Transform::SetPosition(const Vector3& p) {
   SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
@@ -123,7 +126,8 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
 
 Transform* Transform::GetRoot() {
   Transform* t = this;
-  while (t->parent_ != nullptr) t = t->parent_;
+  while (t->parent_ != nullptr)
+    t = t->parent_;
   return t;
 }
 
@@ -218,7 +222,9 @@ void Transform::SetSiblingIndex(int index) {
   parent_->OnChildrenChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;
@@ -248,7 +254,8 @@ Transform* Transform::FindDeep(std::string_view name) const {
 }
 
 void Transform::DetachChildren() {
-  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+  while (!children_.empty())
+    children_.back()->SetParent(nullptr, true);
 }
 
 }  // namespace Engine

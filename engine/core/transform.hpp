@@ -53,7 +53,8 @@ class Transform : public Component {
   void Rotate(const Vector3& axis, float deg, Space space = Space::Self);
   void RotateAround(const Vector3& point, const Vector3& axis, float deg);
 
-  // Points carry position, rotation and scale; directions only rotation; vectors rotation and scale.
+  // Points carry position, rotation and scale; directions only rotation; vectors rotation and
+  // scale.
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return GetRotation() * d; }
