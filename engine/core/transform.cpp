@@ -6,12 +6,21 @@
 
 namespace Engine {
 
+namespace {
+uint64_t g_changeCount = 0;
+}  // namespace
+
 Transform::~Transform() = default;
+
+uint64_t Transform::ChangeCount() {
+  return g_changeCount;
+}
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // A dirty transform's subtree is dirty already.
   dirty_ = true;
   ++version_;
+  ++g_changeCount;
   for (Transform* c : children_)
     c->MarkDirty();
 }
@@ -25,18 +34,21 @@ void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = q.Normalized();
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {

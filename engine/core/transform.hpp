@@ -85,11 +85,16 @@ class Transform : public Component {
 
   // Bumped on every change of this transform or an ancestor; lets caches notice moves.
   uint64_t Version() const;
+  // Bumped on every change of any transform: a cache over many transforms can skip its
+  // per-transform checks while nothing has moved.
+  static uint64_t ChangeCount();
 
  protected:
   // Hooks for derived transforms (the UI rectangle transform).
   virtual void OnParentChanged() {}
   virtual void OnChildrenChanged() {}
+  // After the local position, rotation or scale was set (not after reparenting).
+  virtual void OnLocalPoseChanged() {}
 
  private:
   friend class GameObject;

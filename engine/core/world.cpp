@@ -594,7 +594,23 @@ World::World() : state_(std::make_unique<WorldState>()) {
 
 World::~World() {
   Clear();
+  while (!modules_.empty()) {
+    // Popped before it is destroyed: a module's destructor may look up the others.
+    std::unique_ptr<WorldModule> last = std::move(modules_.back().second);
+    modules_.pop_back();
+    last.reset();
+  }
   g_world = nullptr;
+}
+
+WorldModule* World::FindModule(const void* key) const {
+  for (const auto& [k, m] : modules_)
+    if (k == key) return m.get();
+  return nullptr;
+}
+
+void World::AddModule(const void* key, std::unique_ptr<WorldModule> module) {
+  modules_.emplace_back(key, std::move(module));
 }
 
 World& World::Get() {
