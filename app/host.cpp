@@ -1,6 +1,8 @@
 // The game's host: engine settings from the command line, the window or headless loop, backends.
 #include "app/host.hpp"
 
+#include "app/script.hpp"
+
 #include <chrono>
 #include <thread>
 
@@ -79,12 +81,13 @@ void Host::WireWindow(World& world) {
   window_->SetCallbacks(std::move(cb));
 }
 
-int Host::Run(World& world) {
+int Host::Run(World& world, ScriptDriver* script) {
   using Clock = std::chrono::steady_clock;
   const float simulatedDelta = 1.0f / options_.fps;
   long long frames = 0;
   double last = window_ ? window_->Now() : 0.0;
   Clock::time_point nextFrame = Clock::now();
+  bool limitReached = false;
 
   while (!Application::IsQuitRequested()) {
     float delta = simulatedDelta;
@@ -114,10 +117,13 @@ int Host::Run(World& world) {
     ++frames;
     if ((options_.frames && frames >= *options_.frames) ||
         (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6)) {
+      limitReached = true;
       break;
     }
   }
 
+  if (script != nullptr && limitReached && !Application::IsQuitRequested())
+    script->FailUnfinished();
   world.SendApplicationQuit();
   return Application::ExitCode();
 }
