@@ -1,13 +1,17 @@
 // The game's host: engine settings from the command line, the window or headless loop, backends.
 #include "app/host.hpp"
 
+#include "app/script.hpp"
+
 #include <chrono>
 #include <thread>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
+#include "engine/platform/gles3_renderer.hpp"
 #include "engine/platform/glfw_window.hpp"
 #include "engine/platform/openal_audio.hpp"
+#include "engine/render/renderer.hpp"
 
 namespace App {
 
@@ -30,14 +34,16 @@ std::string ApplyOptions(const Options& o) {
 Host::Host(Options options) : options_(std::move(options)) {}
 
 Host::~Host() {
-  // The device backends go before the window and the GL context they may use.
+  // The device backends go before the window and the GL context they use.
   Audio::SetBackend(nullptr);
+  if (window_ && World::TryGet() != nullptr) Renderer::SetBackend(nullptr);
   window_.reset();
 }
 
 bool Host::Start(World& world, std::string* error) {
   if (options_.headless) {
     Audio::SetBackend(nullptr);
+    Renderer::SetBackend(nullptr);
     Log::Info("Headless: " + std::to_string(Screen::Width()) + "x" +
               std::to_string(Screen::Height()) + " at " +
               std::to_string(static_cast<int>(options_.fps)) +
@@ -54,6 +60,12 @@ bool Host::Start(World& world, std::string* error) {
   Log::Info("Window: " + std::to_string(window_->FramebufferWidth()) + "x" +
             std::to_string(window_->FramebufferHeight()) + " pixels, " + window_->Describe());
   if (options_.fpsGiven) Application::SetTargetFrameRate(static_cast<int>(options_.fps));
+  auto renderer = Platform::CreateGles3RenderBackend();
+  if (!renderer) {
+    *error = "the GL ES 3 renderer cannot start on this display";
+    return false;
+  }
+  Renderer::SetBackend(std::move(renderer));
   Audio::SetBackend(Platform::CreateAudioBackend());
   WireWindow(world);
   return true;
@@ -69,12 +81,13 @@ void Host::WireWindow(World& world) {
   window_->SetCallbacks(std::move(cb));
 }
 
-int Host::Run(World& world) {
+int Host::Run(World& world, ScriptDriver* script) {
   using Clock = std::chrono::steady_clock;
   const float simulatedDelta = 1.0f / options_.fps;
   long long frames = 0;
   double last = window_ ? window_->Now() : 0.0;
   Clock::time_point nextFrame = Clock::now();
+  bool limitReached = false;
 
   while (!Application::IsQuitRequested()) {
     float delta = simulatedDelta;
@@ -104,10 +117,13 @@ int Host::Run(World& world) {
     ++frames;
     if ((options_.frames && frames >= *options_.frames) ||
         (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6)) {
+      limitReached = true;
       break;
     }
   }
 
+  if (script != nullptr && limitReached && !Application::IsQuitRequested())
+    script->FailUnfinished();
   world.SendApplicationQuit();
   return Application::ExitCode();
 }

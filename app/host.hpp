@@ -16,6 +16,8 @@ class GlfwWindow;
 
 namespace App {
 
+class ScriptDriver;
+
 // Settings that must hold before the world exists: data directory, log file, clock start,
 // reachability, screen size, headless flag. Returns an error text, empty when all went well.
 std::string ApplyOptions(const Options& options);
@@ -32,7 +34,8 @@ class Host {
   bool Start(Engine::World& world, std::string* error);
   // Runs frames until the application quits, the window closes or the frame or time limit is
   // reached; sends the quit notification and returns the exit status.
-  int Run(Engine::World& world);
+  // A script still running when a limit ends the run fails (status 3).
+  int Run(Engine::World& world, ScriptDriver* script);
 
   const Options& GetOptions() const { return options_; }
 
