@@ -10,7 +10,7 @@ namespace Engine::Files {
 
 // The whole file, or nothing when it cannot be read; `error` gets the reason.
 std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
-// The same, but nothing (with a reason) for a file larger than `maxBytes`, which is never read.
+// The same, but nothing (with a reason) for a file larger than `maxBytes`; reads no further.
 std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
                                       std::string* error = nullptr);
 // Writes `data` to `path` (replacing it) and flushes it to disk before returning true.
