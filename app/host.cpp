@@ -74,7 +74,11 @@ bool Host::Start(World& world, std::string* error) {
 void Host::WireWindow(World& world) {
   Platform::WindowCallbacks cb;
   cb.focus = [&world](bool focused) { world.SendApplicationFocus(focused); };
-  cb.iconify = [&world](bool iconified) { world.SendApplicationPause(iconified); };
+  cb.iconify = [this, &world](bool iconified) {
+    iconified_ = iconified;
+    AudioListener::SetPause(iconified);
+    world.SendApplicationPause(iconified);
+  };
   cb.framebufferResized = [](int w, int h) {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
   };
@@ -97,6 +101,8 @@ bool Host::Frame(World& world) {
   world.Step(delta);
   if (window_) {
     window_->SwapBuffers();
+    // Nothing is shown while iconified and the swap may not wait: do not spin.
+    if (iconified_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (int target = Application::TargetFrameRate(); target > 0) {
       const Clock::time_point now = Clock::now();
       if (nextFrame_ == Clock::time_point()) nextFrame_ = now;

@@ -49,6 +49,7 @@ class Host {
   Options options_;
   std::unique_ptr<Engine::Platform::GlfwWindow> window_;
   double lastFrameTime_ = -1.0;
+  bool iconified_ = false;
   std::chrono::steady_clock::time_point nextFrame_;
 };
 
