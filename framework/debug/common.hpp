@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "framework/utils/text_form.hpp"
