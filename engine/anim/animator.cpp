@@ -8,9 +8,9 @@
 #include "engine/core/color_target.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/system_hook.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
 
 namespace Engine {
 
@@ -29,26 +29,22 @@ Vector4 Mix(AnimatedProperty property, const Vector4& a, const Vector4& b, float
   return a + (b - a) * t;
 }
 
-// Animators enabled on some object, in the order they were enabled.
-std::vector<Animator*>& Registry() {
-  static std::vector<Animator*> animators;
-  return animators;
-}
-
-void AnimateAll() {
-  // A copy: an animator's colour target may enable or disable other animators.
-  std::vector<Animator*> animators = Registry();
-  const float scaled = Time::DeltaTime();
-  const float unscaled = Time::UnscaledDeltaTime();
-  for (Animator* a : animators)
-    if (!a->IsDestroyed() && a->IsActiveAndEnabled())
-      a->Advance(a->GetUnscaledTime() ? unscaled : scaled);
-}
-
-SystemHook& AnimateHook() {
-  static SystemHook hook(FramePhase::Animate, AnimateAll);
-  return hook;
-}
+// The animators enabled in a world, in the order they were enabled, and the frame hook that
+// advances them.
+struct AnimationModule : WorldModule {
+  std::vector<Animator*> animators;
+  AnimationModule() {
+    World::Get().AddSystem(FramePhase::Animate, [this] {
+      // A copy: a colour target may enable or disable other animators.
+      std::vector<Animator*> list = animators;
+      const float scaled = Time::DeltaTime();
+      const float unscaled = Time::UnscaledDeltaTime();
+      for (Animator* a : list)
+        if (!a->IsDestroyed() && a->IsActiveAndEnabled())
+          a->Advance(a->GetUnscaledTime() ? unscaled : scaled);
+    });
+  }
+};
 
 const char* TypeName(AnimatorParameterType type) {
   switch (type) {
@@ -238,21 +234,18 @@ int AnimatorController::FindParameter(std::string_view name) const {
 Animator::Animator() = default;
 
 Animator::~Animator() {
-  if (registered_) {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-  }
+  if (!registered_) return;
+  if (World* w = World::TryGet())
+    if (auto* m = w->FindModule<AnimationModule>()) std::erase(m->animators, this);
 }
 
 void Animator::OnEnable() {
-  AnimateHook().Ensure();
-  if (!registered_) Registry().push_back(this);
+  if (!registered_) World::Get().GetModule<AnimationModule>().animators.push_back(this);
   registered_ = true;
 }
 
 void Animator::OnDisable() {
-  auto& r = Registry();
-  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+  if (registered_) std::erase(World::Get().GetModule<AnimationModule>().animators, this);
   registered_ = false;
 }
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "engine/core/system_hook.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
 
 namespace Engine {
 
@@ -25,13 +25,16 @@ AudioState& State() {
 
 std::atomic<uint64_t> g_nextClipId{1};
 
-void UpdateBackend() {
-  State().backend->Update(Time::UnscaledDeltaTime());
-}
+// Advances the backend once a frame in every world that plays sound.
+struct AudioModule : WorldModule {
+  AudioModule() {
+    World::Get().AddSystem(FramePhase::EndOfFrame,
+                           [] { State().backend->Update(Time::UnscaledDeltaTime()); });
+  }
+};
 
-SystemHook& UpdateHook() {
-  static SystemHook hook(FramePhase::EndOfFrame, UpdateBackend);
-  return hook;
+void EnsureModule() {
+  World::Get().GetModule<AudioModule>();
 }
 
 }  // namespace
@@ -137,7 +140,7 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Awake() {
-  UpdateHook().Ensure();
+  EnsureModule();
 }
 
 void AudioSource::OnEnable() {
@@ -158,7 +161,7 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::Play() {
-  UpdateHook().Ensure();
+  EnsureModule();
   IAudioBackend& backend = Audio::Backend();
   if (voice_ != 0) backend.Stop(voice_);
   voice_ = 0;
@@ -180,7 +183,7 @@ void AudioSource::Stop() {
 
 void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volumeScale) {
   if (!clip) return;
-  UpdateHook().Ensure();
+  EnsureModule();
   Prune();
   const float scale = std::max(0.0f, volumeScale);
   if (uint32_t voice =
