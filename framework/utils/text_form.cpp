@@ -127,7 +127,9 @@ std::string ExponentText(int exponent, int minDigits, bool plusSign) {
   std::string digits = std::to_string(std::abs(exponent));
   if (static_cast<int>(digits.size()) < minDigits)
     digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
-  return (exponent < 0 ? "-" : (plusSign ? "+" : "")) + digits;
+  std::string out = exponent < 0 ? "-" : (plusSign ? "+" : "");
+  out += digits;
+  return out;
 }
 
 std::string Sign(const Decimal& d) {
@@ -143,7 +145,10 @@ std::string Fixed(double value, int decimals, bool grouped, int shift = 0) {
   std::string integer = IntegerPart(d);
   if (grouped) integer = Group(integer);
   std::string out = Sign(d) + integer;
-  if (decimals > 0) out += "." + FractionPart(d, decimals);
+  if (decimals > 0) {
+    out.push_back('.');
+    out += FractionPart(d, decimals);
+  }
   return out;
 }
 
@@ -173,11 +178,16 @@ std::string General(Decimal d, int precision, char e) {
   std::string out = d.negative ? "-" : "";
   if (scientific) {
     out.push_back(d.digits[0]);
-    if (count > 1) out += "." + d.digits.substr(1);
+    if (count > 1) {
+      out.push_back('.');
+      out.append(d.digits, 1);
+    }
     out.push_back(e);
     out += ExponentText(d.scale - 1, 2, true);
   } else if (d.scale <= 0) {
-    out += "0." + std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
+    out += "0.";
+    out.append(static_cast<size_t>(-d.scale), '0');
+    out += d.digits;
   } else if (d.scale >= count) {
     out += d.digits + std::string(static_cast<size_t>(d.scale - count), '0');
   } else {
@@ -269,7 +279,8 @@ std::string FormatInteger(int64_t value, std::string_view format) {
       if (negative) digits.erase(0, 1);
       if (static_cast<int>(digits.size()) < precision)
         digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-      return (negative ? "-" : "") + digits;
+      if (negative) digits.insert(digits.begin(), '-');
+      return digits;
     }
     if (letter == 'X' || letter == 'x') {
       char buf[32];
