@@ -42,7 +42,6 @@ class EngineFiles : public IStorageFiles {
   bool Remove(const std::string& path, std::string* error) override {
     return Engine::Files::Remove(path, error);
   }
-  void SyncDirectory(const std::string& dir) override { Engine::Files::SyncDirectory(dir); }
 };
 
 }  // namespace
@@ -121,22 +120,16 @@ bool DataStorage::Save() {
     return fail();
   }
 
-  const std::string backup = BackupPath(), temp = TempPath(),
-                    dir = Engine::Files::DirectoryOf(path);
-  if (!files_->Exists(dir) && !files_->CreateDirectories(dir, &error))
-    return step = "while creating the directory", fail();
-  if (files_->Exists(path)) {
-    if (!files_->Remove(backup, &error)) return step = "while deleting the old backup", fail();
-    if (!files_->Rename(path, backup, &error))
-      return step = "while moving the store to the backup", fail();
-  }
+  // The directory was made when the store was opened. Renaming over the backup replaces any
+  // old one in the same step as deleting it first would.
+  const std::string backup = BackupPath(), temp = TempPath();
+  if (files_->Exists(path) && !files_->Rename(path, backup, &error))
+    return step = "while moving the store to the backup", fail();
   if (!files_->WriteAndSync(temp, bytes, &error))
     return step = "while writing the temporary file", fail();
   if (!files_->Rename(temp, path, &error))
     return step = "while renaming the temporary file", fail();
-  files_->SyncDirectory(dir);
   if (!files_->Remove(backup, &error)) return step = "while deleting the backup", fail();
-  files_->SyncDirectory(dir);
   LogInfo("Saving " + path + " successfully");
   return true;
 }
