@@ -37,7 +37,8 @@ std::string Application::DefaultDataPath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   if (xdg != nullptr && *xdg != '\0') return Files::Join(xdg, "handgrab");
   const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return Files::Join(Files::Join(home, ".local/share"), "handgrab");
+  if (home != nullptr && *home != '\0')
+    return Files::Join(Files::Join(home, ".local/share"), "handgrab");
   return "./handgrab-data";
 }
 
@@ -57,45 +58,82 @@ bool Application::SetPersistentDataPath(const std::string& path) {
   return true;
 }
 
-int Application::TargetFrameRate() { return App().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { App().targetFrameRate = fps; }
-NetworkReachability Application::InternetReachability() { return App().reachability; }
-void Application::SetInternetReachability(NetworkReachability r) { App().reachability = r; }
+int Application::TargetFrameRate() {
+  return App().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+  App().targetFrameRate = fps;
+}
+NetworkReachability Application::InternetReachability() {
+  return App().reachability;
+}
+void Application::SetInternetReachability(NetworkReachability r) {
+  App().reachability = r;
+}
 
 void Application::Quit(int exitCode) {
   App().quitRequested = true;
   App().exitCode = exitCode;
 }
-bool Application::IsQuitRequested() { return App().quitRequested; }
-int Application::ExitCode() { return App().exitCode; }
+bool Application::IsQuitRequested() {
+  return App().quitRequested;
+}
+int Application::ExitCode() {
+  return App().exitCode;
+}
 void Application::ResetQuit() {
   App().quitRequested = false;
   App().exitCode = 0;
 }
-bool Application::IsHeadless() { return App().headless; }
-void Application::SetHeadless(bool headless) { App().headless = headless; }
+bool Application::IsHeadless() {
+  return App().headless;
+}
+void Application::SetHeadless(bool headless) {
+  App().headless = headless;
+}
 
-int Screen::Width() { return App().width; }
-int Screen::Height() { return App().height; }
-float Screen::Dpi() { return App().dpi; }
+int Screen::Width() {
+  return App().width;
+}
+int Screen::Height() {
+  return App().height;
+}
+float Screen::Dpi() {
+  return App().dpi;
+}
 void Screen::SetSize(int width, int height) {
   App().width = width;
   App().height = height;
 }
-void Screen::SetDpi(float dpi) { App().dpi = dpi; }
-Resolution Screen::CurrentResolution() { return {App().width, App().height, App().refreshRate}; }
-void Screen::SetRefreshRate(int hz) { App().refreshRate = hz; }
+void Screen::SetDpi(float dpi) {
+  App().dpi = dpi;
+}
+Resolution Screen::CurrentResolution() {
+  return {App().width, App().height, App().refreshRate};
+}
+void Screen::SetRefreshRate(int hz) {
+  App().refreshRate = hz;
+}
 Rect Screen::SafeArea() {
   AppState& a = App();
-  return a.safeAreaSet ? a.safeArea : Rect(0, 0, static_cast<float>(a.width), static_cast<float>(a.height));
+  return a.safeAreaSet ? a.safeArea
+                       : Rect(0, 0, static_cast<float>(a.width), static_cast<float>(a.height));
 }
 void Screen::SetSafeArea(const Rect& area) {
   App().safeArea = area;
   App().safeAreaSet = true;
 }
-int Screen::SleepTimeout() { return App().sleepTimeout; }
-void Screen::SetSleepTimeout(int value) { App().sleepTimeout = value; }
-bool Screen::MultiTouchEnabled() { return App().multiTouch; }
-void Screen::SetMultiTouchEnabled(bool enabled) { App().multiTouch = enabled; }
+int Screen::SleepTimeout() {
+  return App().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int value) {
+  App().sleepTimeout = value;
+}
+bool Screen::MultiTouchEnabled() {
+  return App().multiTouch;
+}
+void Screen::SetMultiTouchEnabled(bool enabled) {
+  App().multiTouch = enabled;
+}
 
 }  // namespace Engine

@@ -7,7 +7,11 @@
 
 namespace Engine {
 
-enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+enum class NetworkReachability {
+  NotReachable,
+  ReachableViaCarrierDataNetwork,
+  ReachableViaLocalAreaNetwork
+};
 
 // The engine's value for "never sleep".
 inline constexpr int kSleepTimeoutNeverSleep = -1;

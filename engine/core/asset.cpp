@@ -30,7 +30,9 @@ std::vector<Asset*> Assets::FindAll(std::string_view name) {
   return out;
 }
 
-const std::vector<Asset*>& Assets::All() { return detail::S().assetList; }
+const std::vector<Asset*>& Assets::All() {
+  return detail::S().assetList;
+}
 
 GameObject* Template::Instantiate(Transform* parent) const {
   if (!builder_) {
@@ -66,7 +68,9 @@ Template* Template::Register(std::string name, Builder builder) {
   return Assets::Create<Template>(std::move(name), std::move(builder));
 }
 
-BuildScope::BuildScope() { ++detail::S().buildDepth; }
+BuildScope::BuildScope() {
+  ++detail::S().buildDepth;
+}
 
 BuildScope::~BuildScope() {
   WorldState& s = detail::S();

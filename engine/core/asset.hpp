@@ -40,6 +40,18 @@ class Assets {
     Add(std::move(owned));
     return raw;
   }
+  // Creates an asset, lets `author` set its fields as authoring would, then registers it, so the
+  // after-load hook sees the authored data.
+  template <class T, class F>
+  static T* CreateAuthored(std::string name, F&& author) {
+    static_assert(std::is_base_of_v<Asset, T>);
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    raw->SetName(std::move(name));
+    author(*raw);
+    Add(std::move(owned));
+    return raw;
+  }
   static Asset* Add(std::unique_ptr<Asset> asset);
   // The first registered asset with this name and type, or null.
   template <class T>

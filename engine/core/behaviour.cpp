@@ -62,7 +62,9 @@ void Behaviour::StopRoutine(RoutineHandle handle) {
     detail::FinishTask(t);
 }
 
-void Behaviour::StopAllRoutines() { detail::StopRoutinesOf(this); }
+void Behaviour::StopAllRoutines() {
+  detail::StopRoutinesOf(this);
+}
 
 void Behaviour::Invoke(std::function<void()> action, float delaySeconds) {
   WorldState& s = detail::S();
@@ -77,11 +79,13 @@ void Behaviour::InvokeRepeating(std::function<void()> action, float delaySeconds
     Log::Error("InvokeRepeating on '" + GetName() + "' needs a period above 0");
     return;
   }
-  s.timers.push_back({s.nextTimerId++, Ref<Behaviour>(this), this, s.time + delaySeconds, periodSeconds,
-                      std::move(action)});
+  s.timers.push_back({s.nextTimerId++, Ref<Behaviour>(this), this, s.time + delaySeconds,
+                      periodSeconds, std::move(action)});
 }
 
-void Behaviour::CancelInvoke() { detail::CancelTimersOf(this); }
+void Behaviour::CancelInvoke() {
+  detail::CancelTimersOf(this);
+}
 
 bool Behaviour::IsInvoking() const {
   for (const TimerEntry& t : detail::S().timers)

@@ -68,6 +68,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet.
   bool startQueued_ = false;
+  bool inUpdateLists_ = false;
   uint8_t callbackMask_ = 0;  // Which of Update / LateUpdate / FixedUpdate the class overrides.
   int executionOrder_ = 0;
   uint64_t sequence_ = 0;  // Creation order among behaviours.

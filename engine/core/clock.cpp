@@ -24,7 +24,9 @@ ClockState& Clock() {
   return state;
 }
 
-double Unscaled() { return World::TryGet() != nullptr ? Time::UnscaledTime() : 0.0; }
+double Unscaled() {
+  return World::TryGet() != nullptr ? Time::UnscaledTime() : 0.0;
+}
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
@@ -45,7 +47,9 @@ double UtcClock::NowSeconds() {
   return std::chrono::duration<double>(now).count() + c.offset;
 }
 
-int64_t UtcClock::NowTicks() { return static_cast<int64_t>(NowSeconds() * 1e7); }
+int64_t UtcClock::NowTicks() {
+  return static_cast<int64_t>(NowSeconds() * 1e7);
+}
 
 void UtcClock::SetStart(double epochSeconds) {
   ClockState& c = Clock();
@@ -55,19 +59,25 @@ void UtcClock::SetStart(double epochSeconds) {
   c.offset = 0.0;
 }
 
-void UtcClock::UseSystemClock() { Clock() = ClockState(); }
+void UtcClock::UseSystemClock() {
+  Clock() = ClockState();
+}
 
-void UtcClock::Advance(double seconds) { Clock().offset += seconds; }
+void UtcClock::Advance(double seconds) {
+  Clock().offset += seconds;
+}
 
 std::optional<double> UtcClock::ParseIso8601(std::string_view text) {
   int y, mo, d, h, mi, s;
   char z = 0;
   std::string str(text);
   char tail = 0;
-  if (std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &y, &mo, &d, &h, &mi, &s, &z, &tail) != 7 ||
+  if (std::sscanf(str.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c%c", &y, &mo, &d, &h, &mi, &s, &z,
+                  &tail) != 7 ||
       z != 'Z' || str.size() != 20)
     return std::nullopt;
-  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 || s < 0)
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 60 || h < 0 || mi < 0 ||
+      s < 0)
     return std::nullopt;
   int64_t days = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d));
   return static_cast<double>(days) * 86400.0 + h * 3600.0 + mi * 60.0 + s;

@@ -10,6 +10,7 @@
 #include "engine/core/component.hpp"
 #include "engine/core/files.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/layers.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/prefs.hpp"

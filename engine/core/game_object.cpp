@@ -75,7 +75,8 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::SetLayerRecursively(int layer) {
   layer_ = layer;
-  for (Transform* c : transform_->Children()) c->GetGameObject()->SetLayerRecursively(layer);
+  for (Transform* c : transform_->Children())
+    c->GetGameObject()->SetLayerRecursively(layer);
 }
 
 void GameObject::RequestDestroy() {
@@ -85,8 +86,12 @@ void GameObject::RequestDestroy() {
     GameObject* g = stack.back();
     stack.pop_back();
     g->MarkDestroyed();
-    for (const auto& c : g->components_) CoreAccess::MarkDestroyed(c.get());
-    for (Transform* t : g->transform_->Children()) stack.push_back(t->GetGameObject());
+    for (const auto& c : g->components_) {
+      CoreAccess::MarkDestroyed(c.get());
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) detail::LeaveUpdateLists(b);
+    }
+    for (Transform* t : g->transform_->Children())
+      stack.push_back(t->GetGameObject());
   }
   detail::S().destroyQueue.push_back({this, HandleSlot(), HandleGeneration()});
 }
@@ -110,7 +115,9 @@ void GameObject::DontDestroyOnLoad() {
   detail::AttachRoot(s.keptScene, this);
 }
 
-bool GameObject::IsKeptAcrossLoads() const { return scene_ != nullptr && scene_->keepAcrossLoads_; }
+bool GameObject::IsKeptAcrossLoads() const {
+  return scene_ != nullptr && scene_->keepAcrossLoads_;
+}
 
 std::vector<GameObject*> GameObject::AllObjects(bool includeInactive) {
   std::vector<GameObject*> out;
@@ -141,14 +148,17 @@ GameObject* FindImpl(std::string_view nameOrPath, bool includeInactive) {
   for (GameObject* go : GameObject::AllObjects(includeInactive)) {
     if (go->GetName() != first) continue;
     Transform* t = go->GetTransform()->Find(rest);
-    if (t != nullptr && !t->IsDestroyed() && (includeInactive || t->GetGameObject()->ActiveInHierarchy()))
+    if (t != nullptr && !t->IsDestroyed() &&
+        (includeInactive || t->GetGameObject()->ActiveInHierarchy()))
       return t->GetGameObject();
   }
   return nullptr;
 }
 }  // namespace
 
-GameObject* GameObject::Find(std::string_view nameOrPath) { return FindImpl(nameOrPath, false); }
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  return FindImpl(nameOrPath, false);
+}
 
 GameObject* GameObject::FindIncludingInactive(std::string_view nameOrPath) {
   return FindImpl(nameOrPath, true);
@@ -176,11 +186,17 @@ std::string GameObject::GetPath() const {
 
 // ---------------------------------------------------------------------------------------------
 
-Transform* Component::GetTransform() const { return gameObject_->GetTransform(); }
+Transform* Component::GetTransform() const {
+  return gameObject_->GetTransform();
+}
 
-const std::string& Component::GetTag() const { return gameObject_->GetTag(); }
+const std::string& Component::GetTag() const {
+  return gameObject_->GetTag();
+}
 
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const {
+  return gameObject_->CompareTag(tag);
+}
 
 const std::string& Component::GetName() const {
   return gameObject_ != nullptr ? gameObject_->GetName() : Object::GetName();
@@ -199,6 +215,7 @@ void Component::RequestDestroy() {
                "'; destroy the object instead");
     return;
   }
+  if (auto* b = dynamic_cast<Behaviour*>(this)) detail::LeaveUpdateLists(b);
   Object::RequestDestroy();
 }
 

@@ -106,7 +106,8 @@ class GameObject final : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     VisitTree(includeInactive, [&](const GameObject* go) {
-      for (T* t : go->GetComponents<T>()) out.push_back(t);
+      for (T* t : go->GetComponents<T>())
+        out.push_back(t);
       return true;
     });
     return out;
@@ -124,7 +125,8 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (const GameObject* go = this; go != nullptr; go = go->ParentObject())
       if (includeInactive || go->ActiveInHierarchy())
-        for (T* t : go->GetComponents<T>()) out.push_back(t);
+        for (T* t : go->GetComponents<T>())
+          out.push_back(t);
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -166,7 +168,8 @@ class GameObject final : public Object {
   static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> out;
     for (GameObject* go : AllObjects(includeInactive))
-      for (T* t : go->GetComponents<T>()) out.push_back(t);
+      for (T* t : go->GetComponents<T>())
+        out.push_back(t);
     return out;
   }
 

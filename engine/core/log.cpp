@@ -55,7 +55,8 @@ void Log::Write(LogLevel level, std::string_view message) {
     *s.file << '[' << LogLevelName(level) << "] " << message << '\n';
     s.file->flush();
   }
-  for (auto& [id, sink] : s.sinks) sink(level, message);
+  for (auto& [id, sink] : s.sinks)
+    sink(level, message);
 }
 
 void Log::SetConsoleEnabled(bool enabled) {
@@ -144,7 +145,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 int LogCapture::Count(LogLevel level) const {
   std::lock_guard<std::mutex> lock(state_->mutex);
   int n = 0;
-  for (const auto& e : state_->entries) n += e.level == level;
+  for (const auto& e : state_->entries)
+    n += e.level == level;
   return n;
 }
 

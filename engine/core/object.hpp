@@ -97,7 +97,8 @@ class Ref {
   // Dereferencing an empty reference throws instead of touching freed memory.
   T* operator->() const {
     T* p = Get();
-    if (p == nullptr) throw MissingReferenceError("The referenced object has been destroyed or was never set");
+    if (p == nullptr)
+      throw MissingReferenceError("The referenced object has been destroyed or was never set");
     return p;
   }
   T& operator*() const { return *operator->(); }

@@ -71,7 +71,9 @@ T Read(std::string_view key, T fallback) {
 
 }  // namespace
 
-std::string Prefs::FilePath() { return Files::Join(Application::PersistentDataPath(), "prefs.json"); }
+std::string Prefs::FilePath() {
+  return Files::Join(Application::PersistentDataPath(), "prefs.json");
+}
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
   EnsureLoaded();
@@ -84,12 +86,16 @@ void Prefs::SetInt(std::string_view key, int value) {
   EnsureLoaded();
   P().values[std::string(key)] = value;
 }
-int Prefs::GetInt(std::string_view key, int defaultValue) { return Read<int>(key, defaultValue); }
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+  return Read<int>(key, defaultValue);
+}
 void Prefs::SetFloat(std::string_view key, float value) {
   EnsureLoaded();
   P().values[std::string(key)] = value;
 }
-float Prefs::GetFloat(std::string_view key, float defaultValue) { return Read<float>(key, defaultValue); }
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  return Read<float>(key, defaultValue);
+}
 
 bool Prefs::HasKey(std::string_view key) {
   EnsureLoaded();
@@ -129,6 +135,8 @@ bool Prefs::Save() {
   return true;
 }
 
-void Prefs::Reload() { P().loaded = false; }
+void Prefs::Reload() {
+  P().loaded = false;
+}
 
 }  // namespace Engine

@@ -27,7 +27,7 @@ void SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view name,
-                                                            LoadSceneMode mode) {
+                                                             LoadSceneMode mode) {
   WorldState& s = detail::S();
   if (!IsRegistered(name)) {
     Log::Error("Scene '" + std::string(name) +
@@ -52,8 +52,9 @@ bool SceneManager::UnloadScene(std::string_view name) {
     if (GameObject* go = r.Get()) detail::DestroyNow(go);
   if (s.activeScene == scene) s.activeScene = nullptr;
   auto& list = s.scenes;
-  list.erase(std::remove_if(list.begin(), list.end(), [scene](const auto& p) { return p.get() == scene; }),
-             list.end());
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [scene](const auto& p) { return p.get() == scene; }),
+      list.end());
   if (s.activeScene == nullptr)
     for (auto& sc : s.scenes)
       if (sc->loaded_ && !sc->keepAcrossLoads_) {
@@ -63,7 +64,9 @@ bool SceneManager::UnloadScene(std::string_view name) {
   return true;
 }
 
-Scene* SceneManager::GetActiveScene() { return detail::S().activeScene; }
+Scene* SceneManager::GetActiveScene() {
+  return detail::S().activeScene;
+}
 
 bool SceneManager::SetActiveScene(Scene* scene) {
   if (scene == nullptr || !scene->IsLoaded() || scene->keepAcrossLoads_) return false;
@@ -77,9 +80,23 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
   return nullptr;
 }
 
+bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
+  if (go == nullptr || go->IsDestroyed() || scene == nullptr) return false;
+  if (go->GetTransform()->GetParent() != nullptr || !scene->loaded_) {
+    Log::Warning("Cannot move '" + go->GetName() + "' to scene '" + scene->name_ +
+                 "': only root objects move, and only into a loaded scene");
+    return false;
+  }
+  if (go->GetScene() == scene) return true;
+  detail::DetachRoot(go);
+  detail::AttachRoot(scene, go);
+  return true;
+}
+
 int SceneManager::SceneCount() {
   int n = 0;
-  for (auto& sc : detail::S().scenes) n += sc->loaded_ && !sc->keepAcrossLoads_;
+  for (auto& sc : detail::S().scenes)
+    n += sc->loaded_ && !sc->keepAcrossLoads_;
   return n;
 }
 
@@ -96,7 +113,9 @@ int SceneManager::AddSceneLoadedListener(std::function<void(Scene&, LoadSceneMod
   return id;
 }
 
-void SceneManager::RemoveSceneLoadedListener(int id) { detail::S().sceneLoadedListeners.erase(id); }
+void SceneManager::RemoveSceneLoadedListener(int id) {
+  detail::S().sceneLoadedListeners.erase(id);
+}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -153,7 +172,8 @@ void CoreAccess::ActivateScene(Scene* scene, LoadSceneMode mode) {
     stack.pop_back();
     go->dormant_ = false;
     const auto& kids = go->GetTransform()->Children();
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back((*it)->GetGameObject());
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      stack.push_back((*it)->GetGameObject());
   }
   std::vector<GameObject*> roots = scene->roots_;
   detail::ActivateTrees(roots);
@@ -182,7 +202,8 @@ void CoreAccess::ProcessSceneLoads() {
     op->done_ = true;
     if (op->completed) op->completed();
     auto listeners = s.sceneLoadedListeners;
-    for (auto& [id, listener] : listeners) listener(*op->scene_, op->mode_);
+    for (auto& [id, listener] : listeners)
+      listener(*op->scene_, op->mode_);
   }
 }
 

@@ -6,13 +6,23 @@
 
 namespace Engine {
 
+namespace {
+uint64_t g_changeCount = 0;
+}  // namespace
+
 Transform::~Transform() = default;
+
+uint64_t Transform::ChangeCount() {
+  return g_changeCount;
+}
 
 void Transform::MarkDirty() {
   if (dirty_) return;  // A dirty transform's subtree is dirty already.
   dirty_ = true;
   ++version_;
-  for (Transform* c : children_) c->MarkDirty();
+  ++g_changeCount;
+  for (Transform* c : children_)
+    c->MarkDirty();
 }
 
 uint64_t Transform::Version() const {
@@ -24,18 +34,21 @@ void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = q.Normalized();
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
   dirty_ = false;
   MarkDirty();
+  OnLocalPoseChanged();
 }
 
 const Matrix4x4& Transform::LocalToWorldMatrix() const {
@@ -47,7 +60,9 @@ const Matrix4x4& Transform::LocalToWorldMatrix() const {
   return localToWorld_;
 }
 
-Vector3 Transform::GetPosition() const { return LocalToWorldMatrix().GetPosition(); }
+Vector3 Transform::GetPosition() const {
+  return LocalToWorldMatrix().GetPosition();
+}
 
 void Transform::SetPosition(const Vector3& p) {
   SetLocalPosition(parent_ != nullptr ? parent_->InverseTransformPoint(p) : p);
@@ -123,7 +138,8 @@ Vector3 Transform::InverseTransformVector(const Vector3& v) const {
 
 Transform* Transform::GetRoot() {
   Transform* t = this;
-  while (t->parent_ != nullptr) t = t->parent_;
+  while (t->parent_ != nullptr)
+    t = t->parent_;
   return t;
 }
 
@@ -218,7 +234,9 @@ void Transform::SetSiblingIndex(int index) {
   parent_->OnChildrenChanged();
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
   const Transform* t = this;
@@ -248,7 +266,8 @@ Transform* Transform::FindDeep(std::string_view name) const {
 }
 
 void Transform::DetachChildren() {
-  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+  while (!children_.empty())
+    children_.back()->SetParent(nullptr, true);
 }
 
 }  // namespace Engine

@@ -53,7 +53,8 @@ class Transform : public Component {
   void Rotate(const Vector3& axis, float deg, Space space = Space::Self);
   void RotateAround(const Vector3& point, const Vector3& axis, float deg);
 
-  // Points carry position, rotation and scale; directions only rotation; vectors rotation and scale.
+  // Points carry position, rotation and scale; directions only rotation; vectors rotation and
+  // scale.
   Vector3 TransformPoint(const Vector3& p) const;
   Vector3 InverseTransformPoint(const Vector3& p) const;
   Vector3 TransformDirection(const Vector3& d) const { return GetRotation() * d; }
@@ -84,11 +85,16 @@ class Transform : public Component {
 
   // Bumped on every change of this transform or an ancestor; lets caches notice moves.
   uint64_t Version() const;
+  // Bumped on every change of any transform: a cache over many transforms can skip its
+  // per-transform checks while nothing has moved.
+  static uint64_t ChangeCount();
 
  protected:
   // Hooks for derived transforms (the UI rectangle transform).
   virtual void OnParentChanged() {}
   virtual void OnChildrenChanged() {}
+  // After the local position, rotation or scale was set (not after reparenting).
+  virtual void OnLocalPoseChanged() {}
 
  private:
   friend class GameObject;

@@ -40,12 +40,14 @@ void CollectBehaviours(GameObject* go, std::vector<Behaviour*>& out) {
   if (!go->ActiveInHierarchy() || go->IsDestroyed()) return;
   for (const auto& c : go->Components())
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
-  for (Transform* child : go->GetTransform()->Children()) CollectBehaviours(child->GetGameObject(), out);
+  for (Transform* child : go->GetTransform()->Children())
+    CollectBehaviours(child->GetGameObject(), out);
 }
 
 void CollectTree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
-  for (Transform* child : go->GetTransform()->Children()) CollectTree(child->GetGameObject(), out);
+  for (Transform* child : go->GetTransform()->Children())
+    CollectTree(child->GetGameObject(), out);
 }
 
 void RunSystems(WorldState& s, FramePhase phase) {
@@ -126,7 +128,8 @@ void ProcessTimers(WorldState& s) {
         ++it;
       }
     }
-    for (Object* o : due) Object::Destroy(o);
+    for (Object* o : due)
+      Object::Destroy(o);
   }
 }
 
@@ -143,7 +146,8 @@ void ProcessRoutines(WorldState& s) {
     try {
       over = WaitIsOver(s, task);
     } catch (const std::exception& e) {
-      Log::Error("Exception in a routine's wait condition of '" + task->ownerName + "': " + e.what());
+      Log::Error("Exception in a routine's wait condition of '" + task->ownerName +
+                 "': " + e.what());
       detail::FinishTask(task);
       continue;
     }
@@ -182,7 +186,9 @@ void ProcessDestroyQueue(WorldState& s) {
 
 namespace detail {
 
-WorldState& S() { return World::Get().State(); }
+WorldState& S() {
+  return World::Get().State();
+}
 
 std::string TypeName(const Object& object) {
   const char* mangled = typeid(object).name();
@@ -237,15 +243,32 @@ void ResumeTask(RoutineTask* task) {
 
 }  // namespace detail
 
+void CoreAccess::JoinUpdateLists(Behaviour* b) {
+  if (b->inUpdateLists_ || b->IsDestroyed()) return;
+  WorldState& s = S();
+  b->inUpdateLists_ = true;
+  if (b->callbackMask_ & kUsesUpdate) s.updates.Add(b, b->executionOrder_, b->sequence_);
+  if (b->callbackMask_ & kUsesLateUpdate) s.lateUpdates.Add(b, b->executionOrder_, b->sequence_);
+  if (b->callbackMask_ & kUsesFixedUpdate) s.fixedUpdates.Add(b, b->executionOrder_, b->sequence_);
+}
+
+void CoreAccess::LeaveUpdateLists(Behaviour* b) {
+  if (!b->inUpdateLists_) return;
+  WorldState& s = S();
+  b->inUpdateLists_ = false;
+  if (b->callbackMask_ & kUsesUpdate) s.updates.Remove(b, b->executionOrder_, b->sequence_);
+  if (b->callbackMask_ & kUsesLateUpdate) s.lateUpdates.Remove(b, b->executionOrder_, b->sequence_);
+  if (b->callbackMask_ & kUsesFixedUpdate)
+    s.fixedUpdates.Remove(b, b->executionOrder_, b->sequence_);
+}
+
 void CoreAccess::EnableBehaviour(Behaviour* b) {
   WorldState& s = S();
   if (b->enableCalled_) return;
   b->enableCalled_ = true;
-  if (b->callbackMask_ & kUsesUpdate) s.updates.Add(b, b->executionOrder_, b->sequence_);
-  if (b->callbackMask_ & kUsesLateUpdate) s.lateUpdates.Add(b, b->executionOrder_, b->sequence_);
-  if (b->callbackMask_ & kUsesFixedUpdate)
-    s.fixedUpdates.Add(b, b->executionOrder_, b->sequence_);
-  if (!b->started_ && !b->startQueued_) {
+  if (b->started_) {
+    JoinUpdateLists(b);
+  } else if (!b->startQueued_) {
     b->startQueued_ = true;
     s.startQueue.push_back(b);
   }
@@ -253,13 +276,9 @@ void CoreAccess::EnableBehaviour(Behaviour* b) {
 }
 
 void CoreAccess::DisableBehaviour(Behaviour* b) {
-  WorldState& s = S();
   if (!b->enableCalled_) return;
   b->enableCalled_ = false;
-  if (b->callbackMask_ & kUsesUpdate) s.updates.Remove(b, b->executionOrder_, b->sequence_);
-  if (b->callbackMask_ & kUsesLateUpdate) s.lateUpdates.Remove(b, b->executionOrder_, b->sequence_);
-  if (b->callbackMask_ & kUsesFixedUpdate)
-    s.fixedUpdates.Remove(b, b->executionOrder_, b->sequence_);
+  LeaveUpdateLists(b);
   Guarded(b, "OnDisable", [b] { b->OnDisable(); });
 }
 
@@ -290,7 +309,8 @@ void CoreAccess::FlipActivity(GameObject* g, bool parentActive, std::vector<Game
   if (active == g->activeInHierarchy_) return;
   g->activeInHierarchy_ = active;
   changed.push_back(g);
-  for (Transform* c : g->GetTransform()->Children()) FlipActivity(c->GetGameObject(), active, changed);
+  for (Transform* c : g->GetTransform()->Children())
+    FlipActivity(c->GetGameObject(), active, changed);
 }
 
 void CoreAccess::RefreshActivity(GameObject* go) {
@@ -338,10 +358,12 @@ void CoreAccess::RunStartQueue() {
     std::stable_sort(batch.begin(), batch.end(), [](const Behaviour* a, const Behaviour* b) {
       return a->executionOrder_ < b->executionOrder_;
     });
-    for (Behaviour* b : batch) b->startQueued_ = false;
+    for (Behaviour* b : batch)
+      b->startQueued_ = false;
     for (Behaviour* b : batch) {
       if (b->started_ || b->IsDestroyed() || !b->enableCalled_) continue;
       b->started_ = true;
+      JoinUpdateLists(b);
       Guarded(b, "Start", [b] { b->Start(); });
     }
   }
@@ -386,7 +408,8 @@ void CoreAccess::MoveRoot(GameObject* go, int index) {
 
 void CoreAccess::SetSceneOfTree(GameObject* go, Scene* scene) {
   go->scene_ = scene;
-  for (Transform* c : go->GetTransform()->Children()) SetSceneOfTree(c->GetGameObject(), scene);
+  for (Transform* c : go->GetTransform()->Children())
+    SetSceneOfTree(c->GetGameObject(), scene);
 }
 
 void CoreAccess::DestroyNow(Object* object) {
@@ -394,7 +417,8 @@ void CoreAccess::DestroyNow(Object* object) {
   if (auto* go = dynamic_cast<GameObject*>(object)) {
     std::vector<GameObject*> tree;
     CollectTree(go, tree);
-    for (GameObject* g : tree) g->MarkDestroyed();
+    for (GameObject* g : tree)
+      g->MarkDestroyed();
     std::vector<Behaviour*> behaviours;
     for (GameObject* g : tree)
       for (const auto& c : g->Components()) {
@@ -474,7 +498,8 @@ namespace detail {
 
 void SetWait(RoutineTask* task, coro::coroutine_handle<> waiter, WaitKind kind, double seconds,
              std::function<bool()> condition, uint64_t otherTask) {
-  if (task == nullptr) throw std::logic_error("A routine waited before it was started on a behaviour");
+  if (task == nullptr)
+    throw std::logic_error("A routine waited before it was started on a behaviour");
   WorldState& s = S();
   task->current = waiter;
   task->wait = kind;
@@ -493,20 +518,28 @@ void SetWait(RoutineTask* task, coro::coroutine_handle<> waiter, WaitKind kind, 
 // ---------------------------------------------------------------------------------------------
 // Update lists.
 
+namespace {
+bool KeyLess(int ao, uint64_t as, int bo, uint64_t bs) {
+  return ao != bo ? ao < bo : as < bs;
+}
+}  // namespace
+
 void UpdateList::Add(Behaviour* b, int order, uint64_t sequence) {
-  Entry e{order, sequence, b};
   if (walking_ > 0) {
-    pending_.push_back(e);
+    pending_.push_back({{order, sequence}, b});
     return;
   }
-  auto less = [](const Entry& x, const Entry& y) {
-    return x.order != y.order ? x.order < y.order : x.sequence < y.sequence;
-  };
-  if (entries_.empty() || less(entries_.back(), e)) {
-    entries_.push_back(e);
-  } else {
-    entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), e, less), e);
+  if (keys_.empty() || KeyLess(keys_.back().order, keys_.back().sequence, order, sequence)) {
+    keys_.push_back({order, sequence});
+    items_.push_back(b);
+    return;
   }
+  auto it = std::upper_bound(
+      keys_.begin(), keys_.end(), Key{order, sequence},
+      [](const Key& x, const Key& y) { return KeyLess(x.order, x.sequence, y.order, y.sequence); });
+  size_t at = static_cast<size_t>(it - keys_.begin());
+  keys_.insert(it, {order, sequence});
+  items_.insert(items_.begin() + static_cast<long>(at), b);
 }
 
 void UpdateList::Remove(Behaviour* b, int order, uint64_t sequence) {
@@ -515,31 +548,38 @@ void UpdateList::Remove(Behaviour* b, int order, uint64_t sequence) {
       pending_.erase(it);
       return;
     }
-  Entry key{order, sequence, b};
-  auto less = [](const Entry& x, const Entry& y) {
-    return x.order != y.order ? x.order < y.order : x.sequence < y.sequence;
-  };
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), key, less);
-  if (it == entries_.end() || it->behaviour != b) return;
+  auto it = std::lower_bound(
+      keys_.begin(), keys_.end(), Key{order, sequence},
+      [](const Key& x, const Key& y) { return KeyLess(x.order, x.sequence, y.order, y.sequence); });
+  size_t at = static_cast<size_t>(it - keys_.begin());
+  if (at >= items_.size() || items_[at] != b) return;
   if (walking_ > 0) {
-    it->behaviour = nullptr;
+    items_[at] = nullptr;
     holes_ = true;
   } else {
-    entries_.erase(it);
+    keys_.erase(it);
+    items_.erase(items_.begin() + static_cast<long>(at));
   }
 }
 
 void UpdateList::Settle() {
   if (holes_) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                  [](const Entry& e) { return e.behaviour == nullptr; }),
-                   entries_.end());
+    size_t w = 0;
+    for (size_t r = 0; r < items_.size(); ++r)
+      if (items_[r] != nullptr) {
+        items_[w] = items_[r];
+        keys_[w] = keys_[r];
+        ++w;
+      }
+    items_.resize(w);
+    keys_.resize(w);
     holes_ = false;
   }
   if (!pending_.empty()) {
-    std::vector<Entry> pending;
+    std::vector<Pending> pending;
     pending.swap(pending_);
-    for (const Entry& e : pending) Add(e.behaviour, e.order, e.sequence);
+    for (const Pending& p : pending)
+      Add(p.behaviour, p.key.order, p.key.sequence);
   }
 }
 
@@ -554,20 +594,40 @@ World::World() : state_(std::make_unique<WorldState>()) {
 
 World::~World() {
   Clear();
+  while (!modules_.empty()) {
+    // Popped before it is destroyed: a module's destructor may look up the others.
+    std::unique_ptr<WorldModule> last = std::move(modules_.back().second);
+    modules_.pop_back();
+    last.reset();
+  }
   g_world = nullptr;
 }
 
+WorldModule* World::FindModule(const void* key) const {
+  for (const auto& [k, m] : modules_)
+    if (k == key) return m.get();
+  return nullptr;
+}
+
+void World::AddModule(const void* key, std::unique_ptr<WorldModule> module) {
+  modules_.emplace_back(key, std::move(module));
+}
+
 World& World::Get() {
-  if (g_world == nullptr) throw std::logic_error("No World exists: create one before using the engine");
+  if (g_world == nullptr)
+    throw std::logic_error("No World exists: create one before using the engine");
   return *g_world;
 }
 
-World* World::TryGet() { return g_world; }
+World* World::TryGet() {
+  return g_world;
+}
 
 void World::Clear() {
   WorldState& s = *state_;
   s.clearing = true;
-  for (auto& t : s.tasks) detail::FinishTask(t.get());
+  for (auto& t : s.tasks)
+    detail::FinishTask(t.get());
   s.tasks.clear();
   s.timers.clear();
   s.delayedDestroys.clear();
@@ -575,12 +635,14 @@ void World::Clear() {
   for (int round = 0; round < 8 && !s.objects.empty(); ++round) {
     std::vector<GameObject*> roots;
     for (auto& scene : s.scenes)
-      for (GameObject* r : scene->roots_) roots.push_back(r);
+      for (GameObject* r : scene->roots_)
+        roots.push_back(r);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
       if (GameObject* go = r.Get()) detail::DestroyNow(go);
     ProcessDestroyQueue(s);
-    for (auto& t : s.tasks) detail::FinishTask(t.get());
+    for (auto& t : s.tasks)
+      detail::FinishTask(t.get());
     s.tasks.clear();
   }
   s.objects.clear();
@@ -619,9 +681,10 @@ void World::Step(float realDeltaSeconds) {
   while (s.fixedAccumulator + 1e-7 >= s.fixedDeltaTime && steps < s.maxFixedSteps) {
     s.inFixedStep = true;
     detail::RunStartQueue();
-    s.fixedUpdates.Walk([](Behaviour* b) {
-      if (b->HasStarted() && !b->IsDestroyed()) detail::Guarded(b, "FixedUpdate", [b] { b->FixedUpdate(); });
-    });
+    s.fixedUpdates.Walk([](Behaviour* b) { b->FixedUpdate(); },
+                        [](Behaviour* b, const char* what) {
+                          detail::LogCallbackException(b, "FixedUpdate", what);
+                        });
     RunSystems(s, FramePhase::FixedStep);
     s.inFixedStep = false;
     s.fixedAccumulator -= s.fixedDeltaTime;
@@ -631,15 +694,15 @@ void World::Step(float realDeltaSeconds) {
 
   RunSystems(s, FramePhase::Pointer);
   detail::RunStartQueue();
-  s.updates.Walk([](Behaviour* b) {
-    if (b->HasStarted() && !b->IsDestroyed()) detail::Guarded(b, "Update", [b] { b->Update(); });
-  });
+  s.updates.Walk(
+      [](Behaviour* b) { b->Update(); },
+      [](Behaviour* b, const char* what) { detail::LogCallbackException(b, "Update", what); });
   ProcessTimers(s);
   ProcessRoutines(s);
   RunSystems(s, FramePhase::Animate);
-  s.lateUpdates.Walk([](Behaviour* b) {
-    if (b->HasStarted() && !b->IsDestroyed()) detail::Guarded(b, "LateUpdate", [b] { b->LateUpdate(); });
-  });
+  s.lateUpdates.Walk(
+      [](Behaviour* b) { b->LateUpdate(); },
+      [](Behaviour* b, const char* what) { detail::LogCallbackException(b, "LateUpdate", what); });
   RunSystems(s, FramePhase::Render);
   ProcessEndOfFrameRoutines(s);
   RunSystems(s, FramePhase::EndOfFrame);
@@ -648,7 +711,8 @@ void World::Step(float realDeltaSeconds) {
 }
 
 void World::RunFrames(int frames, float fps) {
-  for (int i = 0; i < frames; ++i) Step(1.0f / fps);
+  for (int i = 0; i < frames; ++i)
+    Step(1.0f / fps);
 }
 
 void World::RunSeconds(float seconds, float fps) {
@@ -669,16 +733,18 @@ int World::AddSystem(FramePhase phase, std::function<void()> system, int order) 
   WorldState& s = *state_;
   int id = s.nextSystemId++;
   SystemEntry e{id, phase, order, std::move(system)};
-  auto it = std::upper_bound(s.systems.begin(), s.systems.end(), e,
-                             [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
+  auto it = std::upper_bound(
+      s.systems.begin(), s.systems.end(), e,
+      [](const SystemEntry& a, const SystemEntry& b) { return a.order < b.order; });
   s.systems.insert(it, std::move(e));
   return id;
 }
 
 void World::RemoveSystem(int id) {
   auto& sys = state_->systems;
-  sys.erase(std::remove_if(sys.begin(), sys.end(), [id](const SystemEntry& e) { return e.id == id; }),
-            sys.end());
+  sys.erase(
+      std::remove_if(sys.begin(), sys.end(), [id](const SystemEntry& e) { return e.id == id; }),
+      sys.end());
 }
 
 namespace {
@@ -688,7 +754,8 @@ void ForEachAwakeActive(WorldState& s, F&& f) {
   for (auto& scene : s.scenes) {
     if (!scene->IsLoaded()) continue;
     std::vector<Behaviour*> bs;
-    for (GameObject* r : scene->GetRootGameObjects()) CollectBehaviours(r, bs);
+    for (GameObject* r : scene->GetRootGameObjects())
+      CollectBehaviours(r, bs);
     for (Behaviour* b : bs)
       if (b->HasAwoken()) list.emplace_back(b);
   }
@@ -718,11 +785,14 @@ void World::SendApplicationQuit() {
   Prefs::Save();
 }
 
-size_t World::GameObjectCount() const { return state_->objects.size(); }
+size_t World::GameObjectCount() const {
+  return state_->objects.size();
+}
 
 size_t World::RunningRoutineCount() const {
   size_t n = 0;
-  for (const auto& t : state_->tasks) n += !t->finished;
+  for (const auto& t : state_->tasks)
+    n += !t->finished;
   return n;
 }
 
@@ -735,7 +805,9 @@ void MainThreadQueue::Post(std::function<void()> work) {
   q.work.push_back(std::move(work));
 }
 
-bool MainThreadQueue::IsMainThread() { return std::this_thread::get_id() == MainQueue().mainThread; }
+bool MainThreadQueue::IsMainThread() {
+  return std::this_thread::get_id() == MainQueue().mainThread;
+}
 
 void MainThreadQueue::Drain() {
   MainQueueState& q = MainQueue();
@@ -766,18 +838,44 @@ float Time::DeltaTime() {
   WorldState& s = detail::S();
   return s.inFixedStep ? s.fixedDeltaTime : s.deltaTime;
 }
-float Time::UnscaledDeltaTime() { return detail::S().unscaledDeltaTime; }
-double Time::GetTime() { return detail::S().time; }
-double Time::UnscaledTime() { return detail::S().unscaledTime; }
-float Time::TimeScale() { return detail::S().timeScale; }
-void Time::SetTimeScale(float scale) { detail::S().timeScale = std::max(0.0f, scale); }
-int64_t Time::FrameCount() { return detail::S().frameCount; }
-float Time::FixedDeltaTime() { return detail::S().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float seconds) { detail::S().fixedDeltaTime = std::max(1e-4f, seconds); }
-int Time::MaxFixedStepsPerFrame() { return detail::S().maxFixedSteps; }
-void Time::SetMaxFixedStepsPerFrame(int steps) { detail::S().maxFixedSteps = std::max(1, steps); }
-float Time::MaximumDeltaTime() { return detail::S().maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(float seconds) { detail::S().maximumDeltaTime = std::max(1e-3f, seconds); }
-bool Time::InFixedStep() { return detail::S().inFixedStep; }
+float Time::UnscaledDeltaTime() {
+  return detail::S().unscaledDeltaTime;
+}
+double Time::GetTime() {
+  return detail::S().time;
+}
+double Time::UnscaledTime() {
+  return detail::S().unscaledTime;
+}
+float Time::TimeScale() {
+  return detail::S().timeScale;
+}
+void Time::SetTimeScale(float scale) {
+  detail::S().timeScale = std::max(0.0f, scale);
+}
+int64_t Time::FrameCount() {
+  return detail::S().frameCount;
+}
+float Time::FixedDeltaTime() {
+  return detail::S().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float seconds) {
+  detail::S().fixedDeltaTime = std::max(1e-4f, seconds);
+}
+int Time::MaxFixedStepsPerFrame() {
+  return detail::S().maxFixedSteps;
+}
+void Time::SetMaxFixedStepsPerFrame(int steps) {
+  detail::S().maxFixedSteps = std::max(1, steps);
+}
+float Time::MaximumDeltaTime() {
+  return detail::S().maximumDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float seconds) {
+  detail::S().maximumDeltaTime = std::max(1e-3f, seconds);
+}
+bool Time::InFixedStep() {
+  return detail::S().inFixedStep;
+}
 
 }  // namespace Engine

@@ -11,12 +11,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace Engine {
 
 enum class FramePhase { Input, FixedStep, Pointer, Animate, Render, EndOfFrame };
 
 struct WorldState;
+
+// State another engine module keeps per world (cameras, physics, input, the UI). A module is
+// made on first use, so nothing needs registering up front; it is destroyed with the world,
+// after every object is gone, in the reverse order of creation.
+class WorldModule {
+ public:
+  virtual ~WorldModule() = default;
+};
+
+namespace detail {
+template <class T>
+inline constexpr char kModuleKey = 0;  // One address per module type.
+}  // namespace detail
 
 class World {
  public:
@@ -57,8 +73,29 @@ class World {
 
   WorldState& State() { return *state_; }
 
+  // The module of type T, made (default-constructed) on first use. Its constructor may use
+  // other modules, which are then made first and destroyed after it.
+  template <class T>
+  T& GetModule() {
+    static_assert(std::is_base_of_v<WorldModule, T>);
+    if (WorldModule* m = FindModule(&detail::kModuleKey<T>)) return static_cast<T&>(*m);
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    AddModule(&detail::kModuleKey<T>, std::move(made));
+    return ref;
+  }
+  // The module of type T if it was made, else null.
+  template <class T>
+  T* FindModule() const {
+    return static_cast<T*>(FindModule(&detail::kModuleKey<T>));
+  }
+
  private:
+  WorldModule* FindModule(const void* key) const;
+  void AddModule(const void* key, std::unique_ptr<WorldModule> module);
+
   std::unique_ptr<WorldState> state_;
+  std::vector<std::pair<const void*, std::unique_ptr<WorldModule>>> modules_;
 };
 
 // Work posted from other threads, run on the main thread at the start of the next frame.

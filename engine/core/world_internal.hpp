@@ -19,39 +19,57 @@
 
 namespace Engine {
 
-// Behaviours receiving one kind of per-frame callback, sorted by (execution order, creation).
-// Removal leaves a hole that is compacted when no walk is running; additions during a walk
-// wait until it ends, so a walk sees the list as it stood when it began.
+// Started, enabled behaviours receiving one kind of per-frame callback, sorted by (execution
+// order, creation). Removal leaves a hole that is compacted when no walk is running; additions
+// during a walk wait until it ends, so a walk sees the list as it stood when it began.
 class UpdateList {
  public:
-  struct Entry {
-    int order;
-    uint64_t sequence;
-    Behaviour* behaviour;
-  };
   void Add(Behaviour* b, int order, uint64_t sequence);
   void Remove(Behaviour* b, int order, uint64_t sequence);
-  template <class F>
-  void Walk(F&& call) {
+  // Calls `call` on each entry; an exception goes to `onError` and the walk goes on with the
+  // next entry. The try block sits outside the inner loop so the loop stays tight.
+  template <class F, class E>
+  void Walk(F&& call, E&& onError) {
     ++walking_;
-    const size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = entries_[i].behaviour;
-      if (b != nullptr) call(b);
+    const size_t n = items_.size();
+    size_t i = 0;
+    while (i < n) {
+      try {
+        for (; i < n; ++i) {
+          Behaviour* b = items_[i];
+          if (b != nullptr) call(b);
+        }
+      } catch (const std::exception& e) {
+        onError(items_[i], e.what());
+        ++i;
+      } catch (...) {
+        onError(items_[i], "unknown exception");
+        ++i;
+      }
     }
     --walking_;
     if (walking_ == 0) Settle();
   }
-  size_t Size() const { return entries_.size(); }
+  size_t Size() const { return items_.size(); }
   void Clear() {
-    entries_.clear();
+    keys_.clear();
+    items_.clear();
     pending_.clear();
   }
 
  private:
+  struct Key {
+    int order;
+    uint64_t sequence;
+  };
+  struct Pending {
+    Key key;
+    Behaviour* behaviour;
+  };
   void Settle();
-  std::vector<Entry> entries_;
-  std::vector<Entry> pending_;
+  std::vector<Key> keys_;
+  std::vector<Behaviour*> items_;  // Parallel to keys_; null marks a hole.
+  std::vector<Pending> pending_;
   int walking_ = 0;
   bool holes_ = false;
 };
@@ -93,7 +111,8 @@ struct QueuedDestroy {
   // Still the same object: a parent destroyed earlier in the queue may have freed it.
   bool Alive() const {
     const auto& slots = detail::ObjectSlots();
-    return slot < slots.size() && slots[slot].object == object && slots[slot].generation == generation;
+    return slot < slots.size() && slots[slot].object == object &&
+           slots[slot].generation == generation;
   }
 };
 
@@ -181,6 +200,9 @@ struct CoreAccess {
   static void ActivateTrees(const std::vector<GameObject*>& roots);
   static void EnableBehaviour(Behaviour* b);
   static void DisableBehaviour(Behaviour* b);
+  // A behaviour is on the per-frame lists while it is started, enabled and not destroyed.
+  static void JoinUpdateLists(Behaviour* b);
+  static void LeaveUpdateLists(Behaviour* b);
   static void RunStartQueue();
   // Advances background loads and activates scenes whose activation is due; end of frame.
   static void ProcessSceneLoads();
@@ -221,18 +243,45 @@ void Guarded(Behaviour* b, const char* callback, F&& f) {
     LogCallbackException(b, callback, "unknown exception");
   }
 }
-inline void ActivateTrees(const std::vector<GameObject*>& roots) { CoreAccess::ActivateTrees(roots); }
-inline void EnableBehaviour(Behaviour* b) { CoreAccess::EnableBehaviour(b); }
-inline void DisableBehaviour(Behaviour* b) { CoreAccess::DisableBehaviour(b); }
-inline void RunStartQueue() { CoreAccess::RunStartQueue(); }
-inline void ProcessSceneLoads() { CoreAccess::ProcessSceneLoads(); }
-inline void DestroyNow(Object* o) { CoreAccess::DestroyNow(o); }
-inline Scene* DefaultScene() { return CoreAccess::DefaultScene(); }
-inline void AttachRoot(Scene* scene, GameObject* go) { CoreAccess::AttachRoot(scene, go); }
-inline void DetachRoot(GameObject* go) { CoreAccess::DetachRoot(go); }
-inline void MoveRoot(GameObject* go, int index) { CoreAccess::MoveRoot(go, index); }
-inline void SetSceneOfTree(GameObject* go, Scene* scene) { CoreAccess::SetSceneOfTree(go, scene); }
-inline void RefreshActivity(GameObject* go) { CoreAccess::RefreshActivity(go); }
+inline void ActivateTrees(const std::vector<GameObject*>& roots) {
+  CoreAccess::ActivateTrees(roots);
+}
+inline void EnableBehaviour(Behaviour* b) {
+  CoreAccess::EnableBehaviour(b);
+}
+inline void DisableBehaviour(Behaviour* b) {
+  CoreAccess::DisableBehaviour(b);
+}
+inline void LeaveUpdateLists(Behaviour* b) {
+  CoreAccess::LeaveUpdateLists(b);
+}
+inline void RunStartQueue() {
+  CoreAccess::RunStartQueue();
+}
+inline void ProcessSceneLoads() {
+  CoreAccess::ProcessSceneLoads();
+}
+inline void DestroyNow(Object* o) {
+  CoreAccess::DestroyNow(o);
+}
+inline Scene* DefaultScene() {
+  return CoreAccess::DefaultScene();
+}
+inline void AttachRoot(Scene* scene, GameObject* go) {
+  CoreAccess::AttachRoot(scene, go);
+}
+inline void DetachRoot(GameObject* go) {
+  CoreAccess::DetachRoot(go);
+}
+inline void MoveRoot(GameObject* go, int index) {
+  CoreAccess::MoveRoot(go, index);
+}
+inline void SetSceneOfTree(GameObject* go, Scene* scene) {
+  CoreAccess::SetSceneOfTree(go, scene);
+}
+inline void RefreshActivity(GameObject* go) {
+  CoreAccess::RefreshActivity(go);
+}
 }  // namespace detail
 
 }  // namespace Engine

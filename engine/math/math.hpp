@@ -15,16 +15,30 @@ inline constexpr float Deg2Rad = PI / 180.0f;
 inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-inline float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
+inline float InverseLerp(float a, float b, float v) {
+  return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
+}
 inline bool Approximately(float a, float b) {
   return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 1e-6f);
 }
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}
 // Wraps v into [0, length).
 inline float Repeat(float v, float length) {
   return Clamp(v - std::floor(v / length) * length, 0.0f, length);
@@ -38,7 +52,9 @@ inline float DeltaAngle(float current, float target) {
   float d = Repeat(target - current, 360.0f);
   return d > 180.0f ? d - 360.0f : d;
 }
-inline float LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+inline float LerpAngle(float a, float b, float t) {
+  return a + DeltaAngle(a, b) * Clamp01(t);
+}
 inline float MoveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + Sign(target - current) * maxDelta;
@@ -51,9 +67,15 @@ inline float NormalizeAngle(float deg) {
   return r;
 }
 // Rounds to the nearest integer, ties to even.
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+inline int RoundToInt(float v) {
+  return static_cast<int>(std::nearbyint(v));
+}
+inline int FloorToInt(float v) {
+  return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
 }  // namespace Mathf
 
 struct Vector2 {
@@ -81,17 +103,39 @@ struct Vector2 {
   }
   static Vector2 Scale(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 };
-inline constexpr Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
-inline constexpr Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
-inline constexpr Vector2 operator-(Vector2 a) { return {-a.x, -a.y}; }
-inline constexpr Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
-inline constexpr Vector2 operator*(float s, Vector2 a) { return {a.x * s, a.y * s}; }
-inline constexpr Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
-inline Vector2& operator+=(Vector2& a, Vector2 b) { return a = a + b; }
-inline Vector2& operator-=(Vector2& a, Vector2 b) { return a = a - b; }
-inline Vector2& operator*=(Vector2& a, float s) { return a = a * s; }
-inline bool operator==(Vector2 a, Vector2 b) { return (a - b).SqrMagnitude() < 1e-10f; }
-inline bool operator!=(Vector2 a, Vector2 b) { return !(a == b); }
+inline constexpr Vector2 operator+(Vector2 a, Vector2 b) {
+  return {a.x + b.x, a.y + b.y};
+}
+inline constexpr Vector2 operator-(Vector2 a, Vector2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
+inline constexpr Vector2 operator-(Vector2 a) {
+  return {-a.x, -a.y};
+}
+inline constexpr Vector2 operator*(Vector2 a, float s) {
+  return {a.x * s, a.y * s};
+}
+inline constexpr Vector2 operator*(float s, Vector2 a) {
+  return {a.x * s, a.y * s};
+}
+inline constexpr Vector2 operator/(Vector2 a, float s) {
+  return {a.x / s, a.y / s};
+}
+inline Vector2& operator+=(Vector2& a, Vector2 b) {
+  return a = a + b;
+}
+inline Vector2& operator-=(Vector2& a, Vector2 b) {
+  return a = a - b;
+}
+inline Vector2& operator*=(Vector2& a, float s) {
+  return a = a * s;
+}
+inline bool operator==(Vector2 a, Vector2 b) {
+  return (a - b).SqrMagnitude() < 1e-10f;
+}
+inline bool operator!=(Vector2 a, Vector2 b) {
+  return !(a == b);
+}
 
 struct Vector3 {
   float x = 0, y = 0, z = 0;
@@ -119,7 +163,9 @@ struct Vector3 {
   static Vector3 Cross(const Vector3& a, const Vector3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
   }
-  static Vector3 Scale(const Vector3& a, const Vector3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+  static Vector3 Scale(const Vector3& a, const Vector3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+  }
   static float Distance(const Vector3& a, const Vector3& b);
   static Vector3 Lerp(const Vector3& a, const Vector3& b, float t);
   static Vector3 LerpUnclamped(const Vector3& a, const Vector3& b, float t);
@@ -141,17 +187,37 @@ inline constexpr Vector3 operator+(const Vector3& a, const Vector3& b) {
 inline constexpr Vector3 operator-(const Vector3& a, const Vector3& b) {
   return {a.x - b.x, a.y - b.y, a.z - b.z};
 }
-inline constexpr Vector3 operator-(const Vector3& a) { return {-a.x, -a.y, -a.z}; }
-inline constexpr Vector3 operator*(const Vector3& a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline constexpr Vector3 operator*(float s, const Vector3& a) { return {a.x * s, a.y * s, a.z * s}; }
-inline constexpr Vector3 operator/(const Vector3& a, float s) { return {a.x / s, a.y / s, a.z / s}; }
-inline Vector3& operator+=(Vector3& a, const Vector3& b) { return a = a + b; }
-inline Vector3& operator-=(Vector3& a, const Vector3& b) { return a = a - b; }
-inline Vector3& operator*=(Vector3& a, float s) { return a = a * s; }
-inline Vector3& operator/=(Vector3& a, float s) { return a = a / s; }
+inline constexpr Vector3 operator-(const Vector3& a) {
+  return {-a.x, -a.y, -a.z};
+}
+inline constexpr Vector3 operator*(const Vector3& a, float s) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+inline constexpr Vector3 operator*(float s, const Vector3& a) {
+  return {a.x * s, a.y * s, a.z * s};
+}
+inline constexpr Vector3 operator/(const Vector3& a, float s) {
+  return {a.x / s, a.y / s, a.z / s};
+}
+inline Vector3& operator+=(Vector3& a, const Vector3& b) {
+  return a = a + b;
+}
+inline Vector3& operator-=(Vector3& a, const Vector3& b) {
+  return a = a - b;
+}
+inline Vector3& operator*=(Vector3& a, float s) {
+  return a = a * s;
+}
+inline Vector3& operator/=(Vector3& a, float s) {
+  return a = a / s;
+}
 // Equal within a small tolerance, as game code compares positions.
-inline bool operator==(const Vector3& a, const Vector3& b) { return (a - b).SqrMagnitude() < 1e-10f; }
-inline bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
+inline bool operator==(const Vector3& a, const Vector3& b) {
+  return (a - b).SqrMagnitude() < 1e-10f;
+}
+inline bool operator!=(const Vector3& a, const Vector3& b) {
+  return !(a == b);
+}
 
 struct Vector4 {
   float x = 0, y = 0, z = 0, w = 0;
@@ -203,7 +269,9 @@ Quaternion operator*(const Quaternion& a, const Quaternion& b);
 Vector3 operator*(const Quaternion& q, const Vector3& v);
 // Same rotation within a small tolerance (q and -q are the same rotation).
 bool operator==(const Quaternion& a, const Quaternion& b);
-inline bool operator!=(const Quaternion& a, const Quaternion& b) { return !(a == b); }
+inline bool operator!=(const Quaternion& a, const Quaternion& b) {
+  return !(a == b);
+}
 
 // Column-major 4x4 matrix (m[col * 4 + row]), applied to column vectors, as GL expects.
 struct Matrix4x4 {
@@ -218,8 +286,7 @@ struct Matrix4x4 {
   static Matrix4x4 TRS(const Vector3& t, const Quaternion& r, const Vector3& s);
   // GL-style projection of a camera looking down -z: depth -1 at near, +1 at far.
   static Matrix4x4 Perspective(float fovYDeg, float aspect, float zNear, float zFar);
-  static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear,
-                         float zFar);
+  static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
   Matrix4x4 Inverse() const;
   Matrix4x4 Transpose() const;
   Vector3 MultiplyPoint(const Vector3& p) const;  // With the perspective divide.
@@ -254,7 +321,9 @@ struct Color {
 inline Color operator*(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
-inline Color operator*(const Color& a, float s) { return {a.r * s, a.g * s, a.b * s, a.a * s}; }
+inline Color operator*(const Color& a, float s) {
+  return {a.r * s, a.g * s, a.b * s, a.a * s};
+}
 inline Color operator+(const Color& a, const Color& b) {
   return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a};
 }
@@ -262,13 +331,16 @@ inline Color operator-(const Color& a, const Color& b) {
   return {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a};
 }
 bool operator==(const Color& a, const Color& b);
-inline bool operator!=(const Color& a, const Color& b) { return !(a == b); }
+inline bool operator!=(const Color& a, const Color& b) {
+  return !(a == b);
+}
 
 // 8-bit colour as textures store it.
 struct Color32 {
   uint8_t r = 0, g = 0, b = 0, a = 255;
   constexpr Color32() = default;
-  constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+  constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255)
+      : r(r_), g(g_), b(b_), a(a_) {}
   explicit Color32(const Color& c);
   Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
@@ -288,7 +360,9 @@ struct Rect {
   Vector2 Size() const { return {width, height}; }
   Vector2 Min() const { return {x, y}; }
   Vector2 Max() const { return {x + width, y + height}; }
-  bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  bool Contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   bool Overlaps(const Rect& o) const {
     return o.XMax() > x && o.x < XMax() && o.YMax() > y && o.y < YMax();
   }

@@ -11,19 +11,33 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kBack = 1.70158f;
 constexpr float kBackInOut = kBack * 1.525f;
 
-float Linear(float t) { return t; }
-float InSine(float t) { return 1.0f - std::cos(t * kPi * 0.5f); }
-float OutSine(float t) { return std::sin(t * kPi * 0.5f); }
-float InOutSine(float t) { return -0.5f * (std::cos(kPi * t) - 1.0f); }
-float InQuad(float t) { return t * t; }
-float OutQuad(float t) { return -t * (t - 2.0f); }
+float Linear(float t) {
+  return t;
+}
+float InSine(float t) {
+  return 1.0f - std::cos(t * kPi * 0.5f);
+}
+float OutSine(float t) {
+  return std::sin(t * kPi * 0.5f);
+}
+float InOutSine(float t) {
+  return -0.5f * (std::cos(kPi * t) - 1.0f);
+}
+float InQuad(float t) {
+  return t * t;
+}
+float OutQuad(float t) {
+  return -t * (t - 2.0f);
+}
 float InOutQuad(float t) {
   t *= 2.0f;
   if (t < 1.0f) return 0.5f * t * t;
   t -= 1.0f;
   return -0.5f * (t * (t - 2.0f) - 1.0f);
 }
-float InCubic(float t) { return t * t * t; }
+float InCubic(float t) {
+  return t * t * t;
+}
 float OutCubic(float t) {
   t -= 1.0f;
   return t * t * t + 1.0f;
@@ -34,7 +48,9 @@ float InOutCubic(float t) {
   t -= 2.0f;
   return 0.5f * (t * t * t + 2.0f);
 }
-float InQuart(float t) { return t * t * t * t; }
+float InQuart(float t) {
+  return t * t * t * t;
+}
 float OutQuart(float t) {
   t -= 1.0f;
   return -(t * t * t * t - 1.0f);
@@ -45,7 +61,9 @@ float InOutQuart(float t) {
   t -= 2.0f;
   return -0.5f * (t * t * t * t - 2.0f);
 }
-float InQuint(float t) { return t * t * t * t * t; }
+float InQuint(float t) {
+  return t * t * t * t * t;
+}
 float OutQuint(float t) {
   t -= 1.0f;
   return t * t * t * t * t + 1.0f;
@@ -56,8 +74,12 @@ float InOutQuint(float t) {
   t -= 2.0f;
   return 0.5f * (t * t * t * t * t + 2.0f);
 }
-float InExpo(float t) { return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f)); }
-float OutExpo(float t) { return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t); }
+float InExpo(float t) {
+  return t <= 0.0f ? 0.0f : std::pow(2.0f, 10.0f * (t - 1.0f));
+}
+float OutExpo(float t) {
+  return t >= 1.0f ? 1.0f : 1.0f - std::pow(2.0f, -10.0f * t);
+}
 float InOutExpo(float t) {
   if (t <= 0.0f) return 0.0f;
   if (t >= 1.0f) return 1.0f;
@@ -65,7 +87,9 @@ float InOutExpo(float t) {
   if (t < 1.0f) return 0.5f * std::pow(2.0f, 10.0f * (t - 1.0f));
   return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (t - 1.0f)));
 }
-float InCirc(float t) { return -(std::sqrt(std::max(0.0f, 1.0f - t * t)) - 1.0f); }
+float InCirc(float t) {
+  return -(std::sqrt(std::max(0.0f, 1.0f - t * t)) - 1.0f);
+}
 float OutCirc(float t) {
   t -= 1.0f;
   return std::sqrt(std::max(0.0f, 1.0f - t * t));
@@ -89,11 +113,15 @@ float OutBounce(float t) {
   t -= 2.625f / 2.75f;
   return 7.5625f * t * t + 0.984375f;
 }
-float InBounce(float t) { return 1.0f - OutBounce(1.0f - t); }
+float InBounce(float t) {
+  return 1.0f - OutBounce(1.0f - t);
+}
 float InOutBounce(float t) {
   return t < 0.5f ? InBounce(t * 2.0f) * 0.5f : OutBounce(t * 2.0f - 1.0f) * 0.5f + 0.5f;
 }
-float InBack(float t) { return t * t * ((kBack + 1.0f) * t - kBack); }
+float InBack(float t) {
+  return t * t * ((kBack + 1.0f) * t - kBack);
+}
 float OutBack(float t) {
   t -= 1.0f;
   return t * t * ((kBack + 1.0f) * t + kBack) + 1.0f;
@@ -133,17 +161,22 @@ struct EaseEntry {
 };
 
 constexpr EaseEntry kEases[] = {
-    {OutQuad, "Unset"},     {Linear, "Linear"},         {InSine, "InSine"},
-    {OutSine, "OutSine"},   {InOutSine, "InOutSine"},   {InQuad, "InQuad"},
-    {OutQuad, "OutQuad"},   {InOutQuad, "InOutQuad"},   {InCubic, "InCubic"},
-    {OutCubic, "OutCubic"}, {InOutCubic, "InOutCubic"}, {InQuart, "InQuart"},
-    {OutQuart, "OutQuart"}, {InOutQuart, "InOutQuart"}, {InQuint, "InQuint"},
-    {OutQuint, "OutQuint"}, {InOutQuint, "InOutQuint"}, {InExpo, "InExpo"},
-    {OutExpo, "OutExpo"},   {InOutExpo, "InOutExpo"},   {InCirc, "InCirc"},
-    {OutCirc, "OutCirc"},   {InOutCirc, "InOutCirc"},   {InElastic, "InElastic"},
-    {OutElastic, "OutElastic"}, {InOutElastic, "InOutElastic"}, {InBack, "InBack"},
-    {OutBack, "OutBack"},   {InOutBack, "InOutBack"},   {InBounce, "InBounce"},
-    {OutBounce, "OutBounce"}, {InOutBounce, "InOutBounce"},
+    {OutQuad, "Unset"},         {Linear, "Linear"},
+    {InSine, "InSine"},         {OutSine, "OutSine"},
+    {InOutSine, "InOutSine"},   {InQuad, "InQuad"},
+    {OutQuad, "OutQuad"},       {InOutQuad, "InOutQuad"},
+    {InCubic, "InCubic"},       {OutCubic, "OutCubic"},
+    {InOutCubic, "InOutCubic"}, {InQuart, "InQuart"},
+    {OutQuart, "OutQuart"},     {InOutQuart, "InOutQuart"},
+    {InQuint, "InQuint"},       {OutQuint, "OutQuint"},
+    {InOutQuint, "InOutQuint"}, {InExpo, "InExpo"},
+    {OutExpo, "OutExpo"},       {InOutExpo, "InOutExpo"},
+    {InCirc, "InCirc"},         {OutCirc, "OutCirc"},
+    {InOutCirc, "InOutCirc"},   {InElastic, "InElastic"},
+    {OutElastic, "OutElastic"}, {InOutElastic, "InOutElastic"},
+    {InBack, "InBack"},         {OutBack, "OutBack"},
+    {InOutBack, "InOutBack"},   {InBounce, "InBounce"},
+    {OutBounce, "OutBounce"},   {InOutBounce, "InOutBounce"},
 };
 
 }  // namespace

@@ -18,13 +18,18 @@ namespace Engine {
 namespace {
 
 enum State : uint8_t { kFree, kActive, kDone };
-enum Flags : uint8_t {
+enum Flags : uint16_t {
   kUnscaled = 1,
   kPaused = 2,
   kStarted = 4,
   kFromSet = 8,
   kInSequence = 16,
   kHasTarget = 32,
+  kIsSequence = 64,
+  kHasOnUpdate = 128,
+  // Started, no delay left, one loop, a float, no sequence, target or update callback: the
+  // update loop handles it inline.
+  kFast = 256,
 };
 
 struct SequenceItem {
@@ -51,13 +56,15 @@ struct Hot {
   float delay = 0.0f;
   float delayElapsed = 0.0f;
   double position = 0.0;  // Played time without the delay, over all loops.
+  double total = 0.0;     // The whole playback: duration times loops (infinite for forever).
+  float invDuration = 0.0f;
   uint32_t targetSlot = 0, targetGeneration = 0;
   int32_t loops = 1;
   uint32_t generation = 1;
   TweenKind kind = TweenKind::None;
   LoopType loopType = LoopType::Restart;
   uint8_t state = kFree;
-  uint8_t flags = 0;
+  uint16_t flags = 0;
 };
 
 struct Cold {
@@ -77,11 +84,13 @@ struct TweenStore {
   std::vector<uint32_t> free;
   std::vector<uint32_t> released;  // Killed during a walk; freed after it.
   int walking = 0;
+  bool activeDirty = false;  // The active list holds dead or adopted entries to drop.
 };
 
-TweenStore& St() {
-  static TweenStore store;
-  return store;
+// A plain global rather than a function-local static: it is touched once per tween per frame.
+TweenStore g_store;
+inline TweenStore& St() {
+  return g_store;
 }
 
 Hot* Lookup(uint32_t index, uint32_t generation) {
@@ -94,6 +103,20 @@ Hot* Lookup(uint32_t index, uint32_t generation) {
 double TotalLength(const Hot& h) {
   if (h.loops < 0) return std::numeric_limits<double>::infinity();
   return static_cast<double>(h.duration) * std::max(1, h.loops);
+}
+
+void RefreshFast(Hot& h) {
+  bool fast = (h.flags & kStarted) && h.delayElapsed >= h.delay && h.loops == 1 &&
+              h.kind == TweenKind::Float &&
+              !(h.flags & (kIsSequence | kHasTarget | kHasOnUpdate)) && h.duration > 0.0f &&
+              h.setter;
+  h.flags = fast ? (h.flags | kFast) : (h.flags & ~kFast);
+}
+
+void Retotal(Hot& h) {
+  h.total = TotalLength(h);
+  h.invDuration = h.duration > 0.0f ? 1.0f / h.duration : 0.0f;
+  RefreshFast(h);
 }
 
 void Release(uint32_t index) {
@@ -117,6 +140,7 @@ void KillSlot(uint32_t index, bool runOnKill) {
   Hot& h = s.hot[index];
   if (h.state != kActive) return;
   h.state = kDone;
+  s.activeDirty = true;
   auto onKill = std::move(s.cold[index].onKill);
   if (s.walking > 0)
     s.released.push_back(index);
@@ -143,6 +167,7 @@ void Begin(uint32_t index) {
   Hot& h = s.hot[index];
   if (h.flags & kStarted) return;
   h.flags |= kStarted;
+  RefreshFast(h);
   Cold& c = s.cold[index];
   if (!(h.flags & kFromSet) && c.getter && h.kind != TweenKind::None) {
     h.from = c.getter();
@@ -162,7 +187,10 @@ TweenValue Blend(const Hot& h, float e, int loopIndex) {
     default:
       break;
   }
-  int n = h.kind == TweenKind::Float ? 1 : h.kind == TweenKind::Vector2 ? 2 : h.kind == TweenKind::Vector3 ? 3 : 4;
+  int n = h.kind == TweenKind::Float     ? 1
+          : h.kind == TweenKind::Vector2 ? 2
+          : h.kind == TweenKind::Vector3 ? 3
+                                         : 4;
   float inc = h.loopType == LoopType::Incremental ? static_cast<float>(loopIndex) : 0.0f;
   for (int i = 0; i < n; ++i) {
     float d = h.to.raw[i] - h.from.raw[i];
@@ -194,7 +222,7 @@ void ApplyAt(uint32_t index, double position) {
   }
   if (h.loopType == LoopType::Yoyo && (loopIndex & 1)) frac = 1.0f - frac;
   float e = h.ease(frac);
-  if (s.cold[index].sequence) {
+  if (h.flags & kIsSequence) {
     ApplySequence(index, e * h.duration);
     return;
   }
@@ -243,7 +271,8 @@ void ApplySequence(uint32_t index, float timeline) {
     }
     if (timeline >= item.start) {
       ApplyChild(item, timeline - item.start);
-    } else if (Hot* h = Lookup(item.index, item.generation); h != nullptr && (h->flags & kStarted)) {
+    } else if (Hot* h = Lookup(item.index, item.generation);
+               h != nullptr && (h->flags & kStarted)) {
       ApplyAt(item.index, 0.0);
     }
   }
@@ -251,7 +280,7 @@ void ApplySequence(uint32_t index, float timeline) {
 
 void FinishNormally(uint32_t index) {
   TweenStore& s = St();
-  ApplyAt(index, TotalLength(s.hot[index]));
+  ApplyAt(index, s.hot[index].total);
   Call(s.cold[index].onUpdate);
   Call(s.cold[index].onStepComplete);
   Call(s.cold[index].onComplete);
@@ -270,7 +299,8 @@ void CompleteNow(uint32_t index) {
   if (s.hot[index].loops < 0) {
     // Forever: the end of the current loop stands for the end.
     Hot& hh = s.hot[index];
-    double loopEnd = hh.duration > 0.0f ? (std::floor(hh.position / hh.duration) + 1.0) * hh.duration : 0.0;
+    double loopEnd =
+        hh.duration > 0.0f ? (std::floor(hh.position / hh.duration) + 1.0) * hh.duration : 0.0;
     ApplyAt(index, loopEnd);
     Call(s.cold[index].onComplete);
     KillSlot(index, true);
@@ -281,37 +311,49 @@ void CompleteNow(uint32_t index) {
 
 void Advance(uint32_t index, float dt) {
   TweenStore& s = St();
-  Hot& h = s.hot[index];
-  if (!TargetAlive(h)) {
+  Hot* h = &s.hot[index];
+  if ((h->flags & kHasTarget) && !IsAlive(h->targetSlot, h->targetGeneration)) {
     KillSlot(index, false);
     return;
   }
-  if (h.delayElapsed < h.delay) {
-    h.delayElapsed += dt;
-    if (h.delayElapsed < h.delay) return;
-    dt = h.delayElapsed - h.delay;
+  if (h->delayElapsed < h->delay) {
+    h->delayElapsed += dt;
+    if (h->delayElapsed < h->delay) return;
+    dt = h->delayElapsed - h->delay;
   }
-  if (!(h.flags & kStarted)) Begin(index);
-  Hot& t = s.hot[index];  // Callbacks may have grown the arrays.
-  if (t.state != kActive) return;
-  double before = t.position;
-  t.position += dt;
-  double total = TotalLength(t);
-  if (t.position >= total) {
+  if (!(h->flags & kStarted)) {
+    Begin(index);
+    h = &s.hot[index];  // Callbacks may have grown the arrays.
+    if (h->state != kActive) return;
+  }
+  double before = h->position;
+  h->position += dt;
+  if (h->position >= h->total) {
     FinishNormally(index);
     return;
   }
-  ApplyAt(index, t.position);
-  if (t.duration > 0.0f) {
-    Cold& c = s.cold[index];
-    int loopBefore = static_cast<int>(before / t.duration);
-    int loopNow = static_cast<int>(t.position / t.duration);
-    if (loopNow != loopBefore) {
-      c.completedLoops = loopNow;
-      Call(c.onStepComplete);
+  if (h->loops == 1 && !(h->flags & kIsSequence) && h->setter) {
+    // One plain loop: the common case, kept free of the cold data.
+    float e = h->ease(static_cast<float>(h->position) * h->invDuration);
+    TweenValue v;
+    if (h->kind == TweenKind::Float)
+      v.f = h->from.f + (h->to.f - h->from.f) * e;
+    else
+      v = Blend(*h, e, 0);
+    h->setter(v);
+  } else {
+    ApplyAt(index, h->position);
+    h = &s.hot[index];
+    if (h->duration > 0.0f && h->state == kActive) {
+      int loopBefore = static_cast<int>(before / h->duration);
+      int loopNow = static_cast<int>(h->position / h->duration);
+      if (loopNow != loopBefore) {
+        s.cold[index].completedLoops = loopNow;
+        Call(s.cold[index].onStepComplete);
+      }
     }
   }
-  Call(s.cold[index].onUpdate);
+  if (s.hot[index].flags & kHasOnUpdate) Call(s.cold[index].onUpdate);
 }
 
 void Settle() {
@@ -320,11 +362,16 @@ void Settle() {
   if (!s.released.empty()) {
     std::vector<uint32_t> r;
     r.swap(s.released);
-    for (uint32_t i : r) Release(i);
+    for (uint32_t i : r)
+      Release(i);
   }
+  if (!s.activeDirty) return;
+  s.activeDirty = false;
   auto& a = s.active;
   a.erase(std::remove_if(a.begin(), a.end(),
-                         [&](uint32_t i) { return s.hot[i].state != kActive || (s.hot[i].flags & kInSequence); }),
+                         [&](uint32_t i) {
+                           return s.hot[i].state != kActive || (s.hot[i].flags & kInSequence);
+                         }),
           a.end());
 }
 
@@ -348,6 +395,7 @@ uint32_t Allocate() {
   h.position = 0.0;
   h.delay = h.delayElapsed = 0.0f;
   h.duration = 0.0f;
+  h.total = 0.0;
   h.kind = TweenKind::None;
   s.active.push_back(index);
   return index;
@@ -355,7 +403,10 @@ uint32_t Allocate() {
 
 template <class F>
 Tween& Modify(Tween& t, F&& f) {
-  if (Hot* h = Lookup(t.Index(), t.Generation())) f(*h, St().cold[t.Index()]);
+  if (Hot* h = Lookup(t.Index(), t.Generation())) {
+    f(*h, St().cold[t.Index()]);
+    RefreshFast(*h);
+  }
   return t;
 }
 
@@ -381,13 +432,15 @@ int KillMatching(bool complete, const std::function<bool(uint32_t)>& match) {
 
 namespace detail {
 Tween MakeTween(TweenKind kind, std::function<TweenValue()> getter,
-                std::function<void(const TweenValue&)> setter, const TweenValue& end, float duration) {
+                std::function<void(const TweenValue&)> setter, const TweenValue& end,
+                float duration) {
   uint32_t i = Allocate();
   TweenStore& s = St();
   Hot& h = s.hot[i];
   h.kind = kind;
   h.to = end;
   h.duration = std::max(0.0f, duration);
+  Retotal(h);
   h.setter = std::move(setter);
   s.cold[i].getter = std::move(getter);
   return Tween(i, h.generation);
@@ -407,6 +460,7 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
   return Modify(*this, [loops, type](Hot& h, Cold&) {
     h.loops = loops < 0 ? -1 : std::max(1, loops);
     h.loopType = type;
+    Retotal(h);
   });
 }
 Tween& Tween::SetUnscaled(bool unscaled) {
@@ -465,7 +519,10 @@ Tween& Tween::OnStart(std::function<void()> cb) {
   return Modify(*this, [&](Hot&, Cold& c) { c.onStart = std::move(cb); });
 }
 Tween& Tween::OnUpdate(std::function<void()> cb) {
-  return Modify(*this, [&](Hot&, Cold& c) { c.onUpdate = std::move(cb); });
+  return Modify(*this, [&](Hot& h, Cold& c) {
+    h.flags = cb ? (h.flags | kHasOnUpdate) : (h.flags & ~kHasOnUpdate);
+    c.onUpdate = std::move(cb);
+  });
 }
 Tween& Tween::OnStepComplete(std::function<void()> cb) {
   return Modify(*this, [&](Hot&, Cold& c) { c.onStepComplete = std::move(cb); });
@@ -477,7 +534,9 @@ Tween& Tween::OnKill(std::function<void()> cb) {
   return Modify(*this, [&](Hot&, Cold& c) { c.onKill = std::move(cb); });
 }
 
-bool Tween::IsActive() const { return Lookup(index_, generation_) != nullptr; }
+bool Tween::IsActive() const {
+  return Lookup(index_, generation_) != nullptr;
+}
 bool Tween::IsPlaying() const {
   const Hot* h = Lookup(index_, generation_);
   return h != nullptr && !(h->flags & kPaused);
@@ -499,7 +558,9 @@ void Tween::Kill(bool complete) {
   else
     KillSlot(index_, true);
 }
-void Tween::Complete() { Kill(true); }
+void Tween::Complete() {
+  Kill(true);
+}
 float Tween::Duration() const {
   const Hot* h = Lookup(index_, generation_);
   return h != nullptr ? h->duration : 0.0f;
@@ -525,6 +586,7 @@ Sequence& AddItem(Sequence& seq, SequenceItem item, bool asLast) {
   if (asLast) data->lastStart = item.start;
   data->items.push_back(std::move(item));
   s.hot[seq.Index()].duration = std::max(s.hot[seq.Index()].duration, end);
+  Retotal(s.hot[seq.Index()]);
   return seq;
 }
 
@@ -536,8 +598,10 @@ bool Adopt(Tween t, float& length) {
     return false;
   }
   h->flags |= kInSequence;
+  St().activeDirty = true;
   double total = h->loops < 0 ? h->duration : TotalLength(*h);
   if (h->loops < 0) h->loops = 1;  // Forever is not allowed inside a timeline.
+  Retotal(*h);
   length = static_cast<float>(total) + h->delay;
   return true;
 }
@@ -561,12 +625,16 @@ Sequence& Sequence::Join(Tween tween) {
 Sequence& Sequence::Insert(float at, Tween tween) {
   float length = 0.0f;
   if (!Adopt(tween, length)) return *this;
-  return AddItem(*this, {std::max(0.0f, at), length, tween.Index(), tween.Generation(), nullptr}, true);
+  return AddItem(*this, {std::max(0.0f, at), length, tween.Index(), tween.Generation(), nullptr},
+                 true);
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
   Hot* h = Lookup(index_, generation_);
-  if (h != nullptr) h->duration += std::max(0.0f, seconds);
+  if (h != nullptr) {
+    h->duration += std::max(0.0f, seconds);
+    Retotal(*h);
+  }
   return *this;
 }
 
@@ -574,8 +642,10 @@ Sequence& Sequence::PrependInterval(float seconds) {
   Hot* h = Lookup(index_, generation_);
   if (h == nullptr) return *this;
   seconds = std::max(0.0f, seconds);
-  for (auto& item : St().cold[index_].sequence->items) item.start += seconds;
+  for (auto& item : St().cold[index_].sequence->items)
+    item.start += seconds;
   h->duration += seconds;
+  Retotal(*h);
   return *this;
 }
 
@@ -593,6 +663,7 @@ Tween Tweens::Delay(float seconds, std::function<void()> onComplete) {
   uint32_t i = Allocate();
   Hot& h = St().hot[i];
   h.duration = std::max(0.0f, seconds);
+  Retotal(h);
   h.ease = GetEaseFunction(Ease::Linear);
   Tween t(i, h.generation);
   t.OnComplete(std::move(onComplete));
@@ -603,6 +674,8 @@ Sequence Tweens::CreateSequence() {
   uint32_t i = Allocate();
   TweenStore& s = St();
   s.hot[i].ease = GetEaseFunction(Ease::Linear);
+  s.hot[i].flags |= kIsSequence;
+  RefreshFast(s.hot[i]);
   s.cold[i].sequence = std::make_unique<SequenceData>();
   return Sequence(Tween(i, s.hot[i].generation));
 }
@@ -626,7 +699,9 @@ int Tweens::KillAll(bool complete) {
   return KillMatching(complete, [](uint32_t) { return true; });
 }
 
-int Tweens::Complete(const Object* target) { return Kill(target, true); }
+int Tweens::Complete(const Object* target) {
+  return Kill(target, true);
+}
 
 void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
   TweenStore& s = St();
@@ -636,7 +711,20 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
     uint32_t i = s.active[k];
     const Hot& h = s.hot[i];
     if (h.state != kActive || (h.flags & (kPaused | kInSequence))) continue;
-    Advance(i, (h.flags & kUnscaled) ? unscaledDeltaTime : deltaTime);
+    float dt = (h.flags & kUnscaled) ? unscaledDeltaTime : deltaTime;
+    if (h.flags & kFast) {
+      Hot& f = s.hot[i];
+      f.position += dt;
+      if (f.position < f.total) {
+        TweenValue v;
+        v.f =
+            f.from.f + (f.to.f - f.from.f) * f.ease(static_cast<float>(f.position) * f.invDuration);
+        f.setter(v);
+        continue;
+      }
+      f.position -= dt;  // Let the full path finish it.
+    }
+    Advance(i, dt);
   }
   --s.walking;
   Settle();
@@ -645,7 +733,8 @@ void Tweens::Update(float deltaTime, float unscaledDeltaTime) {
 int Tweens::ActiveCount() {
   TweenStore& s = St();
   int n = 0;
-  for (uint32_t i : s.active) n += s.hot[i].state == kActive && !(s.hot[i].flags & kInSequence);
+  for (uint32_t i : s.active)
+    n += s.hot[i].state == kActive && !(s.hot[i].flags & kInSequence);
   return n;
 }
 
@@ -671,7 +760,8 @@ void Tweens::Reset() {
       s.cold[i] = Cold();
     }
   s.free.clear();
-  for (uint32_t i = static_cast<uint32_t>(s.hot.size()) - 1; i >= 1; --i) s.free.push_back(i);
+  for (uint32_t i = static_cast<uint32_t>(s.hot.size()) - 1; i >= 1; --i)
+    s.free.push_back(i);
   s.active.clear();
   s.released.clear();
 }
@@ -730,7 +820,9 @@ Tween Scale(Transform* t, const Vector3& end, float duration) {
       .SetTarget(t);
 }
 
-Tween Scale(Transform* t, float end, float duration) { return Scale(t, Vector3(end, end, end), duration); }
+Tween Scale(Transform* t, float end, float duration) {
+  return Scale(t, Vector3(end, end, end), duration);
+}
 
 }  // namespace TweenShortcuts
 

@@ -56,7 +56,9 @@ enum class Ease : uint8_t {
 using EaseFunction = float (*)(float);
 // The curve of `ease`, mapping 0..1 to 0..1 (overshooting for back and elastic).
 EaseFunction GetEaseFunction(Ease ease);
-inline float EvaluateEase(Ease ease, float t) { return GetEaseFunction(ease)(t); }
+inline float EvaluateEase(Ease ease, float t) {
+  return GetEaseFunction(ease)(t);
+}
 const char* EaseName(Ease ease);
 
 enum class LoopType : uint8_t { Restart, Yoyo, Incremental };
@@ -141,18 +143,40 @@ class Sequence : public Tween {
   Sequence& InsertCallback(float atSeconds, std::function<void()> callback);
 
   // Chaining keeps the Sequence type.
-  Sequence& SetEase(Ease e) { Tween::SetEase(e); return *this; }
-  Sequence& SetDelay(float s) { Tween::SetDelay(s); return *this; }
-  Sequence& SetLoops(int n, LoopType t = LoopType::Restart) { Tween::SetLoops(n, t); return *this; }
-  Sequence& SetUnscaled(bool u = true) { Tween::SetUnscaled(u); return *this; }
-  Sequence& SetTarget(const Object* o) { Tween::SetTarget(o); return *this; }
-  Sequence& OnComplete(std::function<void()> cb) { Tween::OnComplete(std::move(cb)); return *this; }
-  Sequence& OnUpdate(std::function<void()> cb) { Tween::OnUpdate(std::move(cb)); return *this; }
+  Sequence& SetEase(Ease e) {
+    Tween::SetEase(e);
+    return *this;
+  }
+  Sequence& SetDelay(float s) {
+    Tween::SetDelay(s);
+    return *this;
+  }
+  Sequence& SetLoops(int n, LoopType t = LoopType::Restart) {
+    Tween::SetLoops(n, t);
+    return *this;
+  }
+  Sequence& SetUnscaled(bool u = true) {
+    Tween::SetUnscaled(u);
+    return *this;
+  }
+  Sequence& SetTarget(const Object* o) {
+    Tween::SetTarget(o);
+    return *this;
+  }
+  Sequence& OnComplete(std::function<void()> cb) {
+    Tween::OnComplete(std::move(cb));
+    return *this;
+  }
+  Sequence& OnUpdate(std::function<void()> cb) {
+    Tween::OnUpdate(std::move(cb));
+    return *this;
+  }
 };
 
 namespace detail {
 Tween MakeTween(TweenKind kind, std::function<TweenValue()> getter,
-                std::function<void(const TweenValue&)> setter, const TweenValue& end, float duration);
+                std::function<void(const TweenValue&)> setter, const TweenValue& end,
+                float duration);
 }
 
 class Tweens {
@@ -160,25 +184,29 @@ class Tweens {
   // Tweens the value read by `getter` to `end` over `duration` seconds through `setter`.
   template <class G, class S>
   static Tween To(G&& getter, S&& setter, float end, float duration) {
-    return Make<float>(TweenKind::Float, std::forward<G>(getter), std::forward<S>(setter), end, duration);
+    return Make<float>(TweenKind::Float, std::forward<G>(getter), std::forward<S>(setter), end,
+                       duration);
   }
   template <class G, class S>
   static Tween To(G&& getter, S&& setter, const Vector2& end, float duration) {
-    return Make<Vector2>(TweenKind::Vector2, std::forward<G>(getter), std::forward<S>(setter), end, duration);
+    return Make<Vector2>(TweenKind::Vector2, std::forward<G>(getter), std::forward<S>(setter), end,
+                         duration);
   }
   template <class G, class S>
   static Tween To(G&& getter, S&& setter, const Vector3& end, float duration) {
-    return Make<Vector3>(TweenKind::Vector3, std::forward<G>(getter), std::forward<S>(setter), end, duration);
+    return Make<Vector3>(TweenKind::Vector3, std::forward<G>(getter), std::forward<S>(setter), end,
+                         duration);
   }
   template <class G, class S>
   static Tween To(G&& getter, S&& setter, const Color& end, float duration) {
-    return Make<Color>(TweenKind::Color, std::forward<G>(getter), std::forward<S>(setter), end, duration);
+    return Make<Color>(TweenKind::Color, std::forward<G>(getter), std::forward<S>(setter), end,
+                       duration);
   }
   // Rotations interpolate spherically along the shortest path.
   template <class G, class S>
   static Tween To(G&& getter, S&& setter, const Quaternion& end, float duration) {
-    return Make<Quaternion>(TweenKind::Quaternion, std::forward<G>(getter), std::forward<S>(setter), end,
-                            duration);
+    return Make<Quaternion>(TweenKind::Quaternion, std::forward<G>(getter), std::forward<S>(setter),
+                            end, duration);
   }
   // A float from `from` to `to`, for "tween a value from 0 to 1".
   template <class S>

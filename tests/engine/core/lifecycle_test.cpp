@@ -157,7 +157,8 @@ TEST_F(LifecycleTest, DeactivatingAParentCascadesAndReactivatingDoesNotWakeTwice
   Frames(1);
   parent->SetActive(true);
   Frames(1);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"R.OnDisable", "R.OnEnable", "R.Update", "R.LateUpdate"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"R.OnDisable", "R.OnEnable", "R.Update", "R.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, AnInactiveObjectWakesOnlyWhenFirstActivated) {
@@ -180,7 +181,8 @@ TEST_F(LifecycleTest, DisabledBehaviourWakesButDoesNotEnableOrStart) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"R.Awake"}));
   rec->SetEnabled(true);
   Frames(1);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"R.Awake", "R.OnEnable", "R.Start", "R.Update", "R.LateUpdate"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"R.Awake", "R.OnEnable", "R.Start", "R.Update",
+                                               "R.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, TemplatesWakeTheirTreeByExecutionOrderBeforeAnyStarts) {
@@ -194,8 +196,8 @@ TEST_F(LifecycleTest, TemplatesWakeTheirTreeByExecutionOrderBeforeAnyStarts) {
   GameObject* instance = Template::Find("Popup")->Instantiate();
   ASSERT_NE(instance, nullptr);
   EXPECT_EQ(instance->GetName(), "Popup(Clone)");
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"Listener.Awake", "Listener.OnEnable", "Ordinary.Awake",
-                                               "Ordinary.OnEnable"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"Listener.Awake", "Listener.OnEnable",
+                                               "Ordinary.Awake", "Ordinary.OnEnable"}));
   Frames(1);
   EXPECT_EQ(g_calls[4], "Listener.Start");
   EXPECT_EQ(g_calls[5], "Ordinary.Start");
@@ -215,7 +217,8 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeAndStopAtTimeScaleZero) {
 }
 
 TEST_F(LifecycleTest, BehavioursWithoutPerFrameCallbacksStayOffTheUpdateLists) {
-  for (int i = 0; i < 10; ++i) GameObject::Create("N")->AddComponent<NoCallbacks>();
+  for (int i = 0; i < 10; ++i)
+    GameObject::Create("N")->AddComponent<NoCallbacks>();
   auto* c = GameObject::Create("C")->AddComponent<Counter>();
   Frames(3);
   EXPECT_EQ(c->updates, 3);

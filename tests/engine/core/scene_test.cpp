@@ -59,8 +59,9 @@ TEST_F(SceneTest, SingleLoadReplacesEverythingButKeptObjects) {
 TEST_F(SceneTest, ActivationWakesListenersFirstAndNothingStartsBeforeEveryoneIsAwake) {
   SceneManager::LoadScene("Second");
   Frames(2);
-  std::vector<std::string> expected{"SecondListener.Awake", "SecondListener.OnEnable", "SecondObject.Awake",
-                                    "SecondListener.Start", "SecondObject.Start"};
+  std::vector<std::string> expected{"SecondListener.Awake", "SecondListener.OnEnable",
+                                    "SecondObject.Awake", "SecondListener.Start",
+                                    "SecondObject.Start"};
   EXPECT_EQ(g_events, expected);
 }
 
@@ -76,7 +77,7 @@ TEST_F(SceneTest, HeldActivationStopsAtNinetyPercentAndActivatesWhenAllowed) {
   EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
   EXPECT_FALSE(op->IsDone());
   EXPECT_EQ(GameObject::Find("SecondObject"), nullptr);  // Built but not findable yet.
-  EXPECT_TRUE(g_events.empty());                        // Nobody woke.
+  EXPECT_TRUE(g_events.empty());                         // Nobody woke.
   op->SetAllowSceneActivation(true);
   Frames(1);
   EXPECT_TRUE(op->IsDone());

@@ -20,7 +20,8 @@ TEST(Math, YawingRightTurnsForwardIntoRightAndPitchingDownLooksDown) {
 }
 
 TEST(Math, EulerAppliesZThenXThenY) {
-  Quaternion composed = Quaternion::AngleAxis(30, Vector3::Up()) * Quaternion::AngleAxis(20, Vector3::Right()) *
+  Quaternion composed = Quaternion::AngleAxis(30, Vector3::Up()) *
+                        Quaternion::AngleAxis(20, Vector3::Right()) *
                         Quaternion::AngleAxis(10, Vector3::Forward());
   EXPECT_TRUE(Quaternion::Euler(20, 30, 10) == composed);
 }
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EulerCase{{0, 0, 0}, {0, 0, 0}}, EulerCase{{10, 20, 30}, {10, 20, 30}},
                       EulerCase{{-10, 0, 0}, {350, 0, 0}}, EulerCase{{0, -90, 0}, {0, 270, 0}},
                       EulerCase{{30, 400, -45}, {30, 40, 315}}, EulerCase{{0, 180, 0}, {0, 180, 0}},
-                      EulerCase{{45, 135, 200}, {45, 135, 200}}, EulerCase{{80, 10, 5}, {80, 10, 5}}));
+                      EulerCase{{45, 135, 200}, {45, 135, 200}},
+                      EulerCase{{80, 10, 5}, {80, 10, 5}}));
 
 TEST(Math, GimbalLockStillRoundTripsTheRotation) {
   Quaternion q = Quaternion::Euler(90, 30, 20);

@@ -14,7 +14,8 @@ using TweenTest = TestSupport::WorldTest;
 void Advance(float seconds, float timeScale = 1.0f) {
   const float dt = 1.0f / 60.0f;
   int steps = static_cast<int>(std::lround(seconds / dt));
-  for (int i = 0; i < steps; ++i) Tweens::Update(dt * timeScale, dt);
+  for (int i = 0; i < steps; ++i)
+    Tweens::Update(dt * timeScale, dt);
 }
 
 TEST(Easing, EveryCurveStartsAtZeroAndEndsAtOne) {
@@ -40,14 +41,15 @@ TEST_P(EasingMidPoints, MatchTheStandardCurves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, EasingMidPoints,
-    ::testing::Values(MidPoint{Ease::Linear, 0.5f, 0.5f}, MidPoint{Ease::Unset, 0.5f, 0.75f},
-                      MidPoint{Ease::InQuad, 0.5f, 0.25f}, MidPoint{Ease::OutQuad, 0.5f, 0.75f},
-                      MidPoint{Ease::InOutQuad, 0.25f, 0.125f}, MidPoint{Ease::InCubic, 0.5f, 0.125f},
-                      MidPoint{Ease::OutCubic, 0.5f, 0.875f}, MidPoint{Ease::InOutCubic, 0.75f, 0.9375f},
-                      MidPoint{Ease::InQuint, 0.5f, 0.03125f}, MidPoint{Ease::OutQuint, 0.5f, 0.96875f},
-                      MidPoint{Ease::InSine, 0.5f, 0.2928932f}, MidPoint{Ease::OutSine, 0.5f, 0.7071068f},
-                      MidPoint{Ease::InOutSine, 0.5f, 0.5f}, MidPoint{Ease::InBack, 0.5f, -0.0876975f},
-                      MidPoint{Ease::OutBack, 0.5f, 1.0876975f}, MidPoint{Ease::OutBounce, 0.5f, 0.765625f}));
+    ::testing::Values(
+        MidPoint{Ease::Linear, 0.5f, 0.5f}, MidPoint{Ease::Unset, 0.5f, 0.75f},
+        MidPoint{Ease::InQuad, 0.5f, 0.25f}, MidPoint{Ease::OutQuad, 0.5f, 0.75f},
+        MidPoint{Ease::InOutQuad, 0.25f, 0.125f}, MidPoint{Ease::InCubic, 0.5f, 0.125f},
+        MidPoint{Ease::OutCubic, 0.5f, 0.875f}, MidPoint{Ease::InOutCubic, 0.75f, 0.9375f},
+        MidPoint{Ease::InQuint, 0.5f, 0.03125f}, MidPoint{Ease::OutQuint, 0.5f, 0.96875f},
+        MidPoint{Ease::InSine, 0.5f, 0.2928932f}, MidPoint{Ease::OutSine, 0.5f, 0.7071068f},
+        MidPoint{Ease::InOutSine, 0.5f, 0.5f}, MidPoint{Ease::InBack, 0.5f, -0.0876975f},
+        MidPoint{Ease::OutBack, 0.5f, 1.0876975f}, MidPoint{Ease::OutBounce, 0.5f, 0.765625f}));
 
 TEST_F(TweenTest, ReachesTheEndExactlyAndCompletesOnce) {
   float v = 0.0f;
@@ -93,7 +95,8 @@ TEST_F(TweenTest, YoyoComesBackAndRestartJumps) {
 
 TEST_F(TweenTest, ForeverLoopsKeepRunning) {
   float v = 0.0f;
-  Tween t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f).SetLoops(-1, LoopType::Yoyo);
+  Tween t = Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.5f)
+                .SetLoops(-1, LoopType::Yoyo);
   Advance(10.0f);
   EXPECT_TRUE(t.IsActive());
 }
@@ -102,8 +105,10 @@ TEST_F(TweenTest, SequencesAppendJoinIntervalsAndCallbacksInTimelineOrder) {
   std::vector<std::string> log;
   float a = 0.0f, b = 0.0f;
   Sequence seq = Tweens::CreateSequence();
-  seq.Append(Tweens::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 0.5f).SetEase(Ease::Linear))
-      .Join(Tweens::To([&] { return b; }, [&](float x) { b = x; }, 2.0f, 0.25f).SetEase(Ease::Linear))
+  seq.Append(
+         Tweens::To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 0.5f).SetEase(Ease::Linear))
+      .Join(
+          Tweens::To([&] { return b; }, [&](float x) { b = x; }, 2.0f, 0.25f).SetEase(Ease::Linear))
       .AppendInterval(0.5f)
       .AppendCallback([&] { log.push_back("callback"); })
       .OnComplete([&] { log.push_back("complete"); });
@@ -151,9 +156,9 @@ TEST_F(TweenTest, KillByTargetWithCompletionJumpsToTheEndAndRunsTheCompletion) {
   GameObject* go = GameObject::Create("Target");
   float v = 0.0f, other = 0.0f;
   int completed = 0;
-  Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f)
-      .SetTarget(go)
-      .OnComplete([&] { ++completed; });
+  Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 1.0f).SetTarget(go).OnComplete([&] {
+    ++completed;
+  });
   Tweens::To([&] { return other; }, [&](float x) { other = x; }, 1.0f, 1.0f);
   Advance(0.2f);
   EXPECT_EQ(Tweens::Kill(go, true), 1);

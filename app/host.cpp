@@ -1,0 +1,131 @@
+// The game's host: engine settings from the command line, the window or headless loop, backends.
+#include "app/host.hpp"
+
+#include "app/script.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/audio.hpp"
+#include "engine/core/core.hpp"
+#include "engine/platform/gles3_renderer.hpp"
+#include "engine/platform/glfw_window.hpp"
+#include "engine/platform/openal_audio.hpp"
+#include "engine/render/renderer.hpp"
+
+namespace App {
+
+using namespace Engine;
+
+std::string ApplyOptions(const Options& o) {
+  if (!o.logFile.empty() && !Log::OpenFile(o.logFile))
+    return "cannot write the log file '" + o.logFile + "'";
+  if (!o.dataDir.empty() && !Application::SetPersistentDataPath(o.dataDir))
+    return "cannot use the data directory '" + o.dataDir + "'";
+  if (!o.screenshotDir.empty() && !Files::CreateDirectories(o.screenshotDir))
+    return "cannot use the screenshot directory '" + o.screenshotDir + "'";
+  if (o.now) UtcClock::SetStart(*o.now);
+  if (o.offline) Application::SetInternetReachability(NetworkReachability::NotReachable);
+  Application::SetHeadless(o.headless);
+  Screen::SetSize(o.ScreenWidth(), o.ScreenHeight());
+  return "";
+}
+
+Host::Host(Options options) : options_(std::move(options)) {}
+
+Host::~Host() {
+  // The device backends go before the window and the GL context they use.
+  Audio::SetBackend(nullptr);
+  if (window_ && World::TryGet() != nullptr) Renderer::SetBackend(nullptr);
+  window_.reset();
+}
+
+bool Host::Start(World& world, std::string* error) {
+  if (options_.headless) {
+    Audio::SetBackend(nullptr);
+    Renderer::SetBackend(nullptr);
+    Log::Info("Headless: " + std::to_string(Screen::Width()) + "x" +
+              std::to_string(Screen::Height()) + " at " +
+              std::to_string(static_cast<int>(options_.fps)) +
+              " frames a second of simulated time");
+    return true;
+  }
+  Platform::WindowSettings settings;
+  settings.width = options_.ScreenWidth();
+  settings.height = options_.ScreenHeight();
+  window_ = Platform::GlfwWindow::Open(settings, error);
+  if (!window_) return false;
+  Screen::SetSize(window_->FramebufferWidth(), window_->FramebufferHeight());
+  Screen::SetDpi(96.0f * window_->PixelRatio());
+  Log::Info("Window: " + std::to_string(window_->FramebufferWidth()) + "x" +
+            std::to_string(window_->FramebufferHeight()) + " pixels, " + window_->Describe());
+  if (options_.fpsGiven) Application::SetTargetFrameRate(static_cast<int>(options_.fps));
+  auto renderer = Platform::CreateGles3RenderBackend();
+  if (!renderer) {
+    *error = "the GL ES 3 renderer cannot start on this display";
+    return false;
+  }
+  Renderer::SetBackend(std::move(renderer));
+  Audio::SetBackend(Platform::CreateAudioBackend());
+  WireWindow(world);
+  return true;
+}
+
+void Host::WireWindow(World& world) {
+  Platform::WindowCallbacks cb;
+  cb.focus = [&world](bool focused) { world.SendApplicationFocus(focused); };
+  cb.iconify = [&world](bool iconified) { world.SendApplicationPause(iconified); };
+  cb.framebufferResized = [](int w, int h) {
+    if (w > 0 && h > 0) Screen::SetSize(w, h);
+  };
+  window_->SetCallbacks(std::move(cb));
+}
+
+int Host::Run(World& world, ScriptDriver* script) {
+  using Clock = std::chrono::steady_clock;
+  const float simulatedDelta = 1.0f / options_.fps;
+  long long frames = 0;
+  double last = window_ ? window_->Now() : 0.0;
+  Clock::time_point nextFrame = Clock::now();
+  bool limitReached = false;
+
+  while (!Application::IsQuitRequested()) {
+    float delta = simulatedDelta;
+    if (window_) {
+      window_->PollEvents();
+      if (window_->CloseRequested()) {
+        Application::Quit(0);
+        break;
+      }
+      const double now = window_->Now();
+      delta = static_cast<float>(now - last);
+      last = now;
+    }
+    world.Step(delta);
+    if (window_) {
+      window_->SwapBuffers();
+      if (int target = Application::TargetFrameRate(); target > 0) {
+        nextFrame += std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / target));
+        const Clock::time_point now = Clock::now();
+        if (nextFrame > now)
+          std::this_thread::sleep_until(nextFrame);
+        else
+          nextFrame = now;  // Too slow for the target: do not try to catch up.
+      }
+    }
+    ++frames;
+    if ((options_.frames && frames >= *options_.frames) ||
+        (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6)) {
+      limitReached = true;
+      break;
+    }
+  }
+
+  if (script != nullptr && limitReached && !Application::IsQuitRequested())
+    script->FailUnfinished();
+  world.SendApplicationQuit();
+  return Application::ExitCode();
+}
+
+}  // namespace App

@@ -1,0 +1,49 @@
+// The game's host: applies the command line to the engine, opens the window or stays headless,
+// installs the device backends (GL ES 3 renderer, OpenAL audio, window input), and runs frames.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.hpp"
+
+namespace Engine {
+class World;
+namespace Platform {
+class GlfwWindow;
+}
+}  // namespace Engine
+
+namespace App {
+
+class ScriptDriver;
+
+// Settings that must hold before the world exists: data directory, log file, clock start,
+// reachability, screen size, headless flag. Returns an error text, empty when all went well.
+std::string ApplyOptions(const Options& options);
+
+class Host {
+ public:
+  explicit Host(Options options);
+  ~Host();
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Opens the window (unless headless) and installs the backends into `world`. False with
+  // `error` set when the window cannot be opened.
+  bool Start(Engine::World& world, std::string* error);
+  // Runs frames until the application quits, the window closes or the frame or time limit is
+  // reached; sends the quit notification and returns the exit status.
+  // A script still running when a limit ends the run fails (status 3).
+  int Run(Engine::World& world, ScriptDriver* script);
+
+  const Options& GetOptions() const { return options_; }
+
+ private:
+  void WireWindow(Engine::World& world);
+
+  Options options_;
+  std::unique_ptr<Engine::Platform::GlfwWindow> window_;
+};
+
+}  // namespace App

@@ -1,0 +1,173 @@
+// The game executable's command line: "--name value" or "--name=value", checked strictly so a
+// mistyped option or value stops the run instead of being ignored.
+#include "app/options.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+#include "engine/core/clock.hpp"
+
+namespace App {
+
+namespace {
+
+bool ParseDouble(const std::string& text, double* out) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    *out = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && std::isfinite(*out);
+}
+
+bool ParseInt(const std::string& text, long long* out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, *out);
+  return !text.empty() && ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+  ParseResult r;
+  Options& o = r.options;
+  using Setter = std::function<std::string(const std::string&)>;  // Returns an error or "".
+  const std::map<std::string, Setter> valued = {
+      {"--fps",
+       [&](const std::string& v) -> std::string {
+         double fps = 0;
+         if (!ParseDouble(v, &fps) || fps < 1 || fps > 1000)
+           return "--fps needs frames a second from 1 to 1000";
+         o.fps = static_cast<float>(fps);
+         o.fpsGiven = true;
+         return "";
+       }},
+      {"--data-dir",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--data-dir needs a directory";
+         o.dataDir = v;
+         return "";
+       }},
+      {"--seconds",
+       [&](const std::string& v) -> std::string {
+         double s = 0;
+         if (!ParseDouble(v, &s) || s <= 0) return "--seconds needs a number of seconds above 0";
+         o.seconds = s;
+         return "";
+       }},
+      {"--frames",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || n <= 0) return "--frames needs a whole number above 0";
+         o.frames = n;
+         return "";
+       }},
+      {"--size",
+       [&](const std::string& v) -> std::string {
+         const size_t x = v.find('x');
+         long long w = 0, h = 0;
+         if (x == std::string::npos || !ParseInt(v.substr(0, x), &w) ||
+             !ParseInt(v.substr(x + 1), &h) || w < 16 || h < 16 || w > 16384 || h > 16384)
+           return "--size needs WIDTHxHEIGHT in pixels, each from 16 to 16384 (for example "
+                  "1080x1920)";
+         o.width = static_cast<int>(w);
+         o.height = static_cast<int>(h);
+         return "";
+       }},
+      {"--now",
+       [&](const std::string& v) -> std::string {
+         o.now = Engine::UtcClock::ParseIso8601(v);
+         if (!o.now)
+           return "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ (for example "
+                  "2024-12-31T23:59:00Z)";
+         return "";
+       }},
+      {"--log",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--log needs a file";
+         o.logFile = v;
+         return "";
+       }},
+      {"--screenshot-dir",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--screenshot-dir needs a directory";
+         o.screenshotDir = v;
+         return "";
+       }},
+      {"--script",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--script needs a file";
+         o.scriptFile = v;
+         return "";
+       }},
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    bool inlineValue = false;
+    if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+      inlineValue = true;
+    }
+    if (name == "--headless" || name == "--offline" || name == "--help" || name == "-h") {
+      if (inlineValue) {
+        r.error = name + " takes no value";
+        return r;
+      }
+      if (name == "--headless") o.headless = true;
+      if (name == "--offline") o.offline = true;
+      if (name == "--help" || name == "-h") o.help = true;
+      continue;
+    }
+    auto it = valued.find(name);
+    if (it == valued.end()) {
+      r.error = "unknown option '" + args[i] + "'";
+      return r;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) {
+        r.error = name + " needs a value";
+        return r;
+      }
+      value = args[++i];
+    }
+    if (std::string err = it->second(value); !err.empty()) {
+      r.error = err + ", not '" + value + "'";
+      return r;
+    }
+  }
+  return r;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "The hand-grab game: a window by default.\n"
+         "\n"
+         "  --headless             run without a window on the simulated clock, as fast as it can\n"
+         "  --fps N                frames a second of the simulated clock (default 60); in a "
+         "window,\n"
+         "                         the target frame rate\n"
+         "  --data-dir DIR         the persistent-data directory (default: the XDG data "
+         "directory)\n"
+         "  --seconds S            stop after S seconds of game time\n"
+         "  --frames N             stop after N frames\n"
+         "  --size WxH             window or headless screen size in pixels\n"
+         "                         (default 540x960 in a window, 1080x1920 headless)\n"
+         "  --offline              report no internet reachability\n"
+         "  --now YYYY-MM-DDTHH:MM:SSZ\n"
+         "                         the UTC time the game's clock starts from\n"
+         "  --log FILE             write every log line, with its level, to FILE\n"
+         "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
+         "  --script FILE          run the steps of a JSON-lines script\n"
+         "  --help                 show this text\n"
+         "\n"
+         "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails.\n";
+}
+
+}  // namespace App

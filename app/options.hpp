@@ -1,0 +1,41 @@
+// The game executable's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct Options {
+  bool headless = false;
+  float fps = 60.0f;
+  bool fpsGiven = false;
+  std::string dataDir;  // Empty: the engine's default.
+  std::optional<double> seconds;
+  std::optional<long long> frames;
+  int width = 0, height = 0;  // 0: 540 x 960 in a window, 1080 x 1920 headless.
+  bool offline = false;
+  std::optional<double> now;  // Seconds since the epoch.
+  std::string logFile;
+  std::string screenshotDir;
+  std::string scriptFile;
+  bool help = false;
+
+  int ScreenWidth() const { return width > 0 ? width : (headless ? 1080 : 540); }
+  int ScreenHeight() const { return height > 0 ? height : (headless ? 1920 : 960); }
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  // Empty when the command line is good.
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string UsageText(const std::string& program);
+
+// Exit statuses of the executable.
+inline constexpr int kExitBadArguments = 2;
+inline constexpr int kExitScriptFailed = 3;
+
+}  // namespace App

@@ -1,0 +1,14 @@
+// The demo scene: a small scene that shows the engine's modules working together, played until
+// the game's own scenes exist.
+#pragma once
+
+namespace Content::Demo {
+
+inline constexpr const char* kSceneName = "Demo";
+
+// Registers the demo scene (once) without loading it.
+void Register();
+// Registers the demo scene and loads it: the executable's entry point for now.
+void Start();
+
+}  // namespace Content::Demo

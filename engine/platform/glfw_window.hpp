@@ -1,0 +1,67 @@
+// The desktop window: GLFW with an OpenGL ES 3 context through EGL, vsync, high-DPI aware.
+// Events come back through callbacks in the engine's screen convention: framebuffer pixels with
+// the origin at the bottom left and y up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace Engine::Platform {
+
+struct WindowSettings {
+  int width = 540;  // Window size in screen coordinates (scaled on high-DPI monitors).
+  int height = 960;
+  std::string title = "Hand Grab";
+  bool vsync = true;
+  bool resizable = true;
+  int samples = 4;  // Multisampling; tried without when the driver refuses.
+};
+
+enum class WindowKey { Backspace, Enter, Escape, Tab, Left, Right, Delete, Home, End, Other };
+
+struct WindowCallbacks {
+  // The mouse as one pointer: button 0 pressed or released at a point, and moves.
+  std::function<void(bool down, float x, float y)> pointerButton;
+  std::function<void(float x, float y)> pointerMove;
+  std::function<void(uint32_t codepoint)> character;
+  std::function<void(WindowKey key, bool down)> key;
+  std::function<void(bool focused)> focus;
+  std::function<void(bool iconified)> iconify;
+  std::function<void(int width, int height)> framebufferResized;
+};
+
+class GlfwWindow {
+ public:
+  // Null with `error` set when GLFW, the window or the GL ES 3 context cannot be made (no display).
+  static std::unique_ptr<GlfwWindow> Open(const WindowSettings& settings, std::string* error);
+  ~GlfwWindow();
+  GlfwWindow(const GlfwWindow&) = delete;
+  GlfwWindow& operator=(const GlfwWindow&) = delete;
+
+  void SetCallbacks(WindowCallbacks callbacks) { callbacks_ = std::move(callbacks); }
+  // Dispatches the pending events to the callbacks.
+  void PollEvents();
+  void SwapBuffers();
+  // The close button was pressed.
+  bool CloseRequested() const;
+  int FramebufferWidth() const { return fbWidth_; }
+  int FramebufferHeight() const { return fbHeight_; }
+  // Framebuffer pixels per screen coordinate (2 on a typical high-DPI screen).
+  float PixelRatio() const;
+  // The GL renderer's name and version, for the log.
+  std::string Describe() const;
+  // Seconds since the window opened, from a monotonic clock.
+  double Now() const;
+
+ private:
+  GlfwWindow() = default;
+  struct Handlers;
+  void* window_ = nullptr;  // GLFWwindow*
+  WindowCallbacks callbacks_;
+  int fbWidth_ = 0, fbHeight_ = 0;
+  double cursorX_ = 0, cursorY_ = 0;
+};
+
+}  // namespace Engine::Platform

@@ -1,0 +1,75 @@
+// The game's command line: every option parsed, bad ones refused with a clear message and status 2.
+#include "app/options.hpp"
+
+#include <gtest/gtest.h>
+
+#include "tests/e2e/game_process.hpp"
+
+namespace {
+
+TEST(OptionsTest, ParsesEveryOptionInBothForms) {
+  App::ParseResult r =
+      App::ParseOptions({"--headless", "--fps=30", "--frames", "5", "--seconds", "2.5", "--size",
+                         "720x1280", "--now", "2024-12-31T23:59:00Z", "--offline", "--data-dir",
+                         "d", "--log=l.txt", "--screenshot-dir", "shots", "--script", "s.jsonl"});
+  ASSERT_EQ(r.error, "");
+  const App::Options& o = r.options;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.offline);
+  EXPECT_FLOAT_EQ(o.fps, 30.0f);
+  EXPECT_EQ(o.frames, 5);
+  EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+  EXPECT_EQ(o.ScreenWidth(), 720);
+  EXPECT_EQ(o.ScreenHeight(), 1280);
+  EXPECT_DOUBLE_EQ(*o.now, 1735689540.0);
+  EXPECT_EQ(o.dataDir, "d");
+  EXPECT_EQ(o.logFile, "l.txt");
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.scriptFile, "s.jsonl");
+
+  App::Options defaults = App::ParseOptions({}).options;
+  EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
+  EXPECT_EQ(defaults.ScreenHeight(), 960);
+  defaults.headless = true;
+  EXPECT_EQ(defaults.ScreenWidth(), 1080);
+  EXPECT_EQ(defaults.ScreenHeight(), 1920);
+  EXPECT_FLOAT_EQ(defaults.fps, 60.0f);
+}
+
+TEST(OptionsTest, RefusesWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--fast"}, "unknown option '--fast'"},
+      {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "1.5"}, "--frames needs a whole number above 0, not '1.5'"},
+      {{"--frames", "0"}, "whole number above 0"},
+      {{"--seconds", "-1"}, "--seconds needs a number of seconds above 0"},
+      {{"--seconds", "1s"}, "not '1s'"},
+      {{"--fps", "0"}, "--fps needs frames a second from 1 to 1000"},
+      {{"--size", "1080"}, "--size needs WIDTHxHEIGHT"},
+      {{"--size", "10x20"}, "each from 16 to 16384"},
+      {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--log="}, "--log needs a file"},
+  };
+  for (const Case& c : cases) {
+    App::ParseResult r = App::ParseOptions(c.args);
+    EXPECT_NE(r.error.find(c.message), std::string::npos) << c.args[0] << " gave: " << r.error;
+  }
+}
+
+TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
+  TestSupport::GameRun bad = TestSupport::RunGame({"--headless", "--frames", "none"});
+  EXPECT_EQ(bad.exitCode, App::kExitBadArguments);
+  EXPECT_NE(bad.output.find("--frames needs a whole number above 0, not 'none' (see --help)"),
+            std::string::npos)
+      << bad.output;
+
+  TestSupport::GameRun help = TestSupport::RunGame({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.output.find("--screenshot-dir DIR"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// A channel raise allocates nothing beyond what the responses do: counted by replacing the
+// global allocator in this test binary.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "framework/events/events.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+bool g_counting = false;
+long g_allocations = 0;
+}  // namespace
+
+// The replacement pairs malloc with free on purpose; the compiler cannot see that through new.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+
+using namespace Quillmoor::Events;
+
+namespace {
+
+class Counter : public Engine::Behaviour {
+ public:
+  float sum = 0.0f;
+  int calls = 0;
+  void Add(float v) { sum += v; }
+  void Ping() { ++calls; }
+};
+
+using RaiseAllocationTest = TestSupport::WorldTest;
+
+TEST_F(RaiseAllocationTest, RaisingToEightListenersAllocatesNothing) {
+  auto* floats = Engine::Assets::Create<FloatEvent>("Floats");
+  auto* plain = Engine::Assets::Create<Event>("Plain");
+  auto* texts = Engine::Assets::Create<StringEvent>("Texts");
+  auto* counter = Engine::GameObject::Create("Counter")->AddComponent<Counter>();
+  size_t textBytes = 0;
+  for (int i = 0; i < 8; ++i) {
+    Engine::GameObject* go = Engine::GameObject::Create("L");
+    go->SetActive(false);
+    auto* f = go->AddComponent<FloatEventListener>();
+    f->event = floats;
+    f->response.Bind(counter, &Counter::Add);
+    auto* p = go->AddComponent<EventListener>();
+    p->event = plain;
+    p->response.Bind(counter, &Counter::Ping);
+    auto* t = go->AddComponent<StringEventListener>();
+    t->event = texts;
+    t->response.Bind(nullptr, [&textBytes](const std::string& s) { textBytes += s.size(); });
+    go->SetActive(true);
+  }
+  const std::string longText(100, 'x');
+  g_allocations = 0;
+  g_counting = true;
+  floats->Raise(1.5f);
+  plain->Raise();
+  texts->Raise(longText);
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
+  EXPECT_FLOAT_EQ(counter->sum, 12.0f);
+  EXPECT_EQ(counter->calls, 8);
+  EXPECT_EQ(textBytes, 800u);
+}
+
+}  // namespace
