@@ -1,11 +1,13 @@
 // The game executable: parses the command line, makes the world, installs the engine's device
 // backends, then hands over to the content's entry point.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/host.hpp"
 #include "app/options.hpp"
+#include "app/script.hpp"
 #include "content/demo/demo.hpp"
 #include "engine/core/core.hpp"
 
@@ -27,12 +29,30 @@ int main(int argc, char** argv) {
     return App::kExitBadArguments;
   }
 
+  // Made before the world, so it outlives the frame hook it installs there.
+  std::unique_ptr<App::ScriptDriver> script;
+  if (!options.scriptFile.empty()) {
+    if (!Engine::Files::Exists(options.scriptFile)) {
+      std::fprintf(stderr, "%s: the script '%s' does not exist\n", program.c_str(),
+                   options.scriptFile.c_str());
+      return App::kExitBadArguments;
+    }
+    std::string error;
+    script = App::ScriptDriver::Load(options.scriptFile, &error);
+    if (!script) {
+      Engine::Log::Error(error);
+      return App::kExitScriptFailed;
+    }
+    script->SetScreenshotDir(options.screenshotDir);
+  }
+
   Engine::World world;
   App::Host host(options);
   if (std::string error; !host.Start(world, &error)) {
     std::fprintf(stderr, "%s: %s (try --headless)\n", program.c_str(), error.c_str());
     return 1;
   }
+  if (script) script->Install(world);
   Content::Demo::Start();
-  return host.Run(world);
+  return host.Run(world, script.get());
 }

@@ -41,6 +41,31 @@ std::optional<std::string> ReadAll(const std::string& path, std::string* error) 
   return ss.str();
 }
 
+std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
+                                      std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    SetError(error, ErrnoText("Cannot open", path));
+    return std::nullopt;
+  }
+  std::string out;
+  char buf[1 << 16];
+  while (in) {
+    in.read(buf, sizeof buf);
+    size_t n = static_cast<size_t>(in.gcount());
+    if (out.size() + n > maxBytes) {
+      SetError(error, "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes");
+      return std::nullopt;
+    }
+    out.append(buf, n);
+  }
+  if (in.bad()) {
+    SetError(error, ErrnoText("Cannot read", path));
+    return std::nullopt;
+  }
+  return out;
+}
+
 bool WriteAndSync(const std::string& path, std::string_view data, std::string* error) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {

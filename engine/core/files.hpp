@@ -1,6 +1,7 @@
 // Small file helpers: whole-file reads and writes, atomic replacement with a flush to disk.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,9 @@ namespace Engine::Files {
 
 // The whole file, or nothing when it cannot be read; `error` gets the reason.
 std::optional<std::string> ReadAll(const std::string& path, std::string* error = nullptr);
+// The same, but nothing (with a reason) for a file larger than `maxBytes`; reads no further.
+std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
+                                      std::string* error = nullptr);
 // Writes `data` to `path` (replacing it) and flushes it to disk before returning true.
 bool WriteAndSync(const std::string& path, std::string_view data, std::string* error = nullptr);
 // Replaces `path` so that a crash leaves the old or the new file, never a torn one: writes a

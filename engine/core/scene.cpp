@@ -80,6 +80,19 @@ Scene* SceneManager::GetSceneByName(std::string_view name) {
   return nullptr;
 }
 
+bool SceneManager::MoveGameObjectToScene(GameObject* go, Scene* scene) {
+  if (go == nullptr || go->IsDestroyed() || scene == nullptr) return false;
+  if (go->GetTransform()->GetParent() != nullptr || !scene->loaded_) {
+    Log::Warning("Cannot move '" + go->GetName() + "' to scene '" + scene->name_ +
+                 "': only root objects move, and only into a loaded scene");
+    return false;
+  }
+  if (go->GetScene() == scene) return true;
+  detail::DetachRoot(go);
+  detail::AttachRoot(scene, go);
+  return true;
+}
+
 int SceneManager::SceneCount() {
   int n = 0;
   for (auto& sc : detail::S().scenes)

@@ -85,6 +85,9 @@ class SceneManager {
   static Scene* GetActiveScene();
   static bool SetActiveScene(Scene* scene);
   static Scene* GetSceneByName(std::string_view name);
+  // Moves a root object (with its subtree) into a loaded scene; an object with a parent, or an
+  // unloaded scene, logs a warning and changes nothing.
+  static bool MoveGameObjectToScene(GameObject* go, Scene* scene);
   // Loaded scenes in load order (the scene kept across loads is not counted).
   static int SceneCount();
   static Scene* GetSceneAt(int index);

@@ -6,17 +6,20 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/audio.hpp"
 #include "engine/core/object.hpp"
 #include "engine/math/math.hpp"
 #include "framework/events/event.hpp"
 #include "framework/events/event_listener.hpp"
 #include "framework/events/event_response.hpp"
 #include "framework/events/payloads.hpp"
+#include "framework/types/short_double.hpp"
 #include "framework/utils/dictionary.hpp"
 
 namespace Quillmoor::Events {
 
 using DictionaryPayload = std::shared_ptr<Utils::Dictionary>;
+using AudioClipPayload = std::shared_ptr<Engine::AudioClip>;
 
 // Each channel kind names its entry in the authoring tool's create-asset menu.
 class Event : public BaseEvent<> {
@@ -63,6 +66,23 @@ class Vector3Event : public BaseEvent<Engine::Vector3> {
 class Vector3EventResponse : public BaseEventResponse<Engine::Vector3> {};
 class Vector3EventListener
     : public BaseEventListener<Engine::Vector3, Vector3Event, Vector3EventResponse> {};
+
+class ShortDoubleEvent : public BaseEvent<DataType::ShortDouble> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Event/ShortDouble Event";
+};
+class ShortDoubleEventResponse : public BaseEventResponse<DataType::ShortDouble> {};
+class ShortDoubleEventListener
+    : public BaseEventListener<DataType::ShortDouble, ShortDoubleEvent, ShortDoubleEventResponse> {
+};
+
+class PlayAudioEvent : public BaseEvent<AudioClipPayload> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Event/Play Audio Event";
+};
+class PlayAudioEventResponse : public BaseEventResponse<AudioClipPayload> {};
+class PlayAudioEventListener
+    : public BaseEventListener<AudioClipPayload, PlayAudioEvent, PlayAudioEventResponse> {};
 
 class ObjectEvent : public BaseEvent<Engine::Ref<Engine::Object>> {
  public:

@@ -2,10 +2,11 @@
 #include "framework/utils/text_form.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "framework/types/number_text.hpp"
 
 namespace Quillmoor::Utils {
 
@@ -42,15 +43,6 @@ Decimal FromScientific(const char* begin, const char* end) {
   while (!d.digits.empty() && d.digits.back() == '0')
     d.digits.pop_back();
   return d;
-}
-
-// The shortest digits that read back as the same value.
-Decimal Shortest(double value, bool single) {
-  char buf[64];
-  auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(value),
-                                  std::chars_format::scientific)
-                  : std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-  return FromScientific(buf, r.ptr);
 }
 
 // Every digit of the binary value (a double has at most 767 significant decimal digits).
@@ -135,7 +127,9 @@ std::string ExponentText(int exponent, int minDigits, bool plusSign) {
   std::string digits = std::to_string(std::abs(exponent));
   if (static_cast<int>(digits.size()) < minDigits)
     digits.insert(0, static_cast<size_t>(minDigits) - digits.size(), '0');
-  return (exponent < 0 ? "-" : (plusSign ? "+" : "")) + digits;
+  std::string out = exponent < 0 ? "-" : (plusSign ? "+" : "");
+  out += digits;
+  return out;
 }
 
 std::string Sign(const Decimal& d) {
@@ -151,7 +145,10 @@ std::string Fixed(double value, int decimals, bool grouped, int shift = 0) {
   std::string integer = IntegerPart(d);
   if (grouped) integer = Group(integer);
   std::string out = Sign(d) + integer;
-  if (decimals > 0) out += "." + FractionPart(d, decimals);
+  if (decimals > 0) {
+    out.push_back('.');
+    out += FractionPart(d, decimals);
+  }
   return out;
 }
 
@@ -181,11 +178,16 @@ std::string General(Decimal d, int precision, char e) {
   std::string out = d.negative ? "-" : "";
   if (scientific) {
     out.push_back(d.digits[0]);
-    if (count > 1) out += "." + d.digits.substr(1);
+    if (count > 1) {
+      out.push_back('.');
+      out.append(d.digits, 1);
+    }
     out.push_back(e);
     out += ExponentText(d.scale - 1, 2, true);
   } else if (d.scale <= 0) {
-    out += "0." + std::string(static_cast<size_t>(-d.scale), '0') + d.digits;
+    out += "0.";
+    out.append(static_cast<size_t>(-d.scale), '0');
+    out += d.digits;
   } else if (d.scale >= count) {
     out += d.digits + std::string(static_cast<size_t>(d.scale - count), '0');
   } else {
@@ -218,51 +220,14 @@ bool ParseStandard(std::string_view format, char& letter, int& precision) {
   return true;
 }
 
-// Custom patterns: literal prefix, a number of '0' '#' ',' '.', literal suffix.
-bool FormatCustom(double value, std::string_view format, std::string& out) {
-  size_t start = format.find_first_of("0#");
-  if (start == std::string_view::npos) return false;
-  size_t end = format.find_last_of("0#");
-  std::string_view pattern = format.substr(start, end - start + 1);
-  for (char c : pattern)
-    if (c != '0' && c != '#' && c != ',' && c != '.') return false;
-  // A point right after the number belongs to it ("0." keeps no decimals).
-  std::string_view prefix = format.substr(0, start);
-  std::string_view suffix = format.substr(end + 1);
-  size_t point = pattern.find('.');
-  std::string_view intPattern = pattern.substr(0, point);
-  std::string_view fracPattern = point == std::string_view::npos ? "" : pattern.substr(point + 1);
-  int minInteger = static_cast<int>(std::count(intPattern.begin(), intPattern.end(), '0'));
-  bool grouped = intPattern.find(',') != std::string_view::npos;
-  int minDecimals = static_cast<int>(std::count(fracPattern.begin(), fracPattern.end(), '0'));
-  int maxDecimals =
-      minDecimals + static_cast<int>(std::count(fracPattern.begin(), fracPattern.end(), '#'));
-  Decimal d = Exact(value);
-  RoundAt(d, maxDecimals);
-  std::string integer = IntegerPart(d);
-  if (integer == "0") integer.clear();
-  if (static_cast<int>(integer.size()) < minInteger)
-    integer.insert(0, static_cast<size_t>(minInteger) - integer.size(), '0');
-  if (grouped) integer = Group(integer);
-  std::string fraction = FractionPart(d, maxDecimals);
-  while (static_cast<int>(fraction.size()) > minDecimals && fraction.back() == '0')
-    fraction.pop_back();
-  out = std::string(prefix) + Sign(d) + integer;
-  if (!fraction.empty()) out += "." + fraction;
-  out += suffix;
-  return true;
-}
-
 }  // namespace
 
 std::string DoubleToText(double value) {
-  if (!std::isfinite(value)) return NonFinite(value);
-  return General(Shortest(value, false), 15, 'E');
+  return DataType::NumberText::RoundTrip(value);
 }
 
 std::string FloatToText(float value) {
-  if (!std::isfinite(value)) return NonFinite(value);
-  return General(Shortest(value, true), 7, 'E');
+  return DataType::NumberText::RoundTrip(value);
 }
 
 std::string FormatNumber(double value, std::string_view format, bool singlePrecision) {
@@ -298,8 +263,8 @@ std::string FormatNumber(double value, std::string_view format, bool singlePreci
         return plain();
     }
   }
-  std::string out;
-  if (FormatCustom(value, format, out)) return out;
+  if (format.find_first_of("0#") != std::string_view::npos)
+    return DataType::NumberText::Custom(value, format);
   return plain();
 }
 
@@ -314,7 +279,8 @@ std::string FormatInteger(int64_t value, std::string_view format) {
       if (negative) digits.erase(0, 1);
       if (static_cast<int>(digits.size()) < precision)
         digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
-      return (negative ? "-" : "") + digits;
+      if (negative) digits.insert(digits.begin(), '-');
+      return digits;
     }
     if (letter == 'X' || letter == 'x') {
       char buf[32];

@@ -47,8 +47,9 @@ struct IsSmartPointer<std::unique_ptr<T, D>> : std::true_type {};
 
 // The text form of any value: texts as they are, numbers as above, bools "True" / "False", absent
 // values (null pointers, empty references and optionals) as the empty text, types with a
-// ToString() member or a ToText / ToString overload found by argument lookup through it, other
-// engine objects by name, enumerations by their number unless they have a ToText overload.
+// ToString() member or a ToText / ToString overload found by argument lookup through it,
+// objects with a name (engine objects, clips) by it, enumerations by their number unless they have
+// a ToText overload.
 template <class T>
 std::string TextForm(const T& value) {
   using U = std::remove_cv_t<T>;
@@ -82,8 +83,8 @@ std::string TextForm(const T& value) {
     return ToString(value);
   } else if constexpr (std::is_enum_v<U>) {
     return std::to_string(static_cast<int64_t>(value));
-  } else if constexpr (std::is_base_of_v<Engine::Object, U>) {
-    return value.GetName();
+  } else if constexpr (requires { value.GetName(); }) {
+    return std::string(value.GetName());
   } else {
     static_assert(sizeof(U) == 0, "TextForm: this type has no text form");
   }

@@ -222,7 +222,9 @@ float ConvertToFloat(const StoredValue& v, std::string_view key) {
     if (ParseReal(*t, out)) return static_cast<float>(out);
     Fail(v, key, "Single", "the text is not a number");
   }
-  if (std::holds_alternative<Engine::Vector3>(v)) Fail(v, key, "Single", "there is no conversion");
+  if (std::holds_alternative<Engine::Vector3>(v) ||
+      std::holds_alternative<DataType::ShortDouble>(v))
+    Fail(v, key, "Single", "there is no conversion");
   return static_cast<float>(ConvertToDouble(v, key));
 }
 
@@ -230,7 +232,8 @@ std::string ConvertToString(const StoredValue& v, std::string_view key) {
   return std::visit(
       [&](const auto& x) -> std::string {
         using X = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<X, Engine::Vector3>) {
+        if constexpr (std::is_same_v<X, Engine::Vector3> ||
+                      std::is_same_v<X, DataType::ShortDouble>) {
           Fail(v, key, "String", "there is no conversion");
         } else {
           return Utils::TextForm(x);
@@ -242,6 +245,11 @@ std::string ConvertToString(const StoredValue& v, std::string_view key) {
 Engine::Vector3 ConvertToVector3(const StoredValue& v, std::string_view key) {
   if (auto* vec = std::get_if<Engine::Vector3>(&v)) return *vec;
   Fail(v, key, "Vector3", "there is no conversion");
+}
+
+DataType::ShortDouble ConvertToShortDouble(const StoredValue& v, std::string_view key) {
+  if (auto* sd = std::get_if<DataType::ShortDouble>(&v)) return *sd;
+  Fail(v, key, "ShortDouble", "there is no conversion");
 }
 
 bool MemoryStore::ContainsKey(std::string_view key) const {
@@ -284,6 +292,12 @@ std::string MemoryStore::GetString(std::string_view key, std::string_view d) con
 Engine::Vector3 MemoryStore::GetVector3(std::string_view key, const Engine::Vector3& d) const {
   const StoredValue* v = Find(key);
   return v != nullptr ? ConvertToVector3(*v, key) : d;
+}
+
+DataType::ShortDouble MemoryStore::GetShortDouble(std::string_view key,
+                                                  DataType::ShortDouble d) const {
+  const StoredValue* v = Find(key);
+  return v != nullptr ? ConvertToShortDouble(*v, key) : d;
 }
 
 namespace {

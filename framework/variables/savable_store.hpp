@@ -3,7 +3,8 @@
 //
 // Reads convert the stored value to the asked type: between numbers (a fraction to an integer
 // rounds to nearest, ties to even; out of range is an error), numbers to flags (non-zero is true),
-// flags to numbers (0 or 1), texts parsed. Anything else fails with ConversionError, and the
+// flags to numbers (0 or 1), texts parsed; vectors and abbreviated numbers only as themselves.
+// Anything else fails with ConversionError, and the
 // default is used only when the key is absent.
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <variant>
 
 #include "engine/math/math.hpp"
+#include "framework/types/short_double.hpp"
 
 namespace Quillmoor::Variables {
 
@@ -36,17 +38,20 @@ class ISavableStore {
   virtual std::string GetString(std::string_view key, std::string_view defaultValue) const = 0;
   virtual Engine::Vector3 GetVector3(std::string_view key,
                                      const Engine::Vector3& defaultValue) const = 0;
+  virtual DataType::ShortDouble GetShortDouble(std::string_view key,
+                                               DataType::ShortDouble defaultValue) const = 0;
   virtual void SetBool(std::string_view key, bool value) = 0;
   virtual void SetInt(std::string_view key, int32_t value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
   virtual void SetDouble(std::string_view key, double value) = 0;
   virtual void SetString(std::string_view key, std::string_view value) = 0;
   virtual void SetVector3(std::string_view key, const Engine::Vector3& value) = 0;
+  virtual void SetShortDouble(std::string_view key, DataType::ShortDouble value) = 0;
 };
 
 // A value as a store holds it.
-using StoredValue =
-    std::variant<bool, int32_t, int64_t, float, double, std::string, Engine::Vector3>;
+using StoredValue = std::variant<bool, int32_t, int64_t, float, double, std::string,
+                                 Engine::Vector3, DataType::ShortDouble>;
 
 // The conversions above; `key` names the entry in the error.
 bool ConvertToBool(const StoredValue& value, std::string_view key);
@@ -56,6 +61,7 @@ float ConvertToFloat(const StoredValue& value, std::string_view key);
 double ConvertToDouble(const StoredValue& value, std::string_view key);
 std::string ConvertToString(const StoredValue& value, std::string_view key);
 Engine::Vector3 ConvertToVector3(const StoredValue& value, std::string_view key);
+DataType::ShortDouble ConvertToShortDouble(const StoredValue& value, std::string_view key);
 
 // Values in memory only, for runs and tests without the file store.
 class MemoryStore : public ISavableStore {
@@ -68,6 +74,8 @@ class MemoryStore : public ISavableStore {
   std::string GetString(std::string_view key, std::string_view defaultValue) const override;
   Engine::Vector3 GetVector3(std::string_view key,
                              const Engine::Vector3& defaultValue) const override;
+  DataType::ShortDouble GetShortDouble(std::string_view key,
+                                       DataType::ShortDouble defaultValue) const override;
   void SetBool(std::string_view key, bool value) override { Put(key, value); }
   void SetInt(std::string_view key, int32_t value) override { Put(key, value); }
   void SetFloat(std::string_view key, float value) override { Put(key, value); }
@@ -76,6 +84,9 @@ class MemoryStore : public ISavableStore {
     Put(key, std::string(value));
   }
   void SetVector3(std::string_view key, const Engine::Vector3& value) override { Put(key, value); }
+  void SetShortDouble(std::string_view key, DataType::ShortDouble value) override {
+    Put(key, value);
+  }
 
   // Stores a value of any kind the store knows, as other writers of the store may.
   void Put(std::string_view key, StoredValue value);
@@ -115,6 +126,8 @@ T SavableStore::Get(std::string_view key, const T& defaultValue) {
     return s.GetString(key, defaultValue);
   else if constexpr (std::is_same_v<T, Engine::Vector3>)
     return s.GetVector3(key, defaultValue);
+  else if constexpr (std::is_same_v<T, DataType::ShortDouble>)
+    return s.GetShortDouble(key, defaultValue);
   else
     static_assert(sizeof(T) == 0, "The store keeps no values of this type");
 }
@@ -134,6 +147,8 @@ void SavableStore::Set(std::string_view key, const T& value) {
     s.SetString(key, value);
   else if constexpr (std::is_same_v<T, Engine::Vector3>)
     s.SetVector3(key, value);
+  else if constexpr (std::is_same_v<T, DataType::ShortDouble>)
+    s.SetShortDouble(key, value);
   else
     static_assert(sizeof(T) == 0, "The store keeps no values of this type");
 }
@@ -143,6 +158,6 @@ template <class T>
 inline constexpr bool kIsStorable =
     std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
     std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
-    std::is_same_v<T, Engine::Vector3>;
+    std::is_same_v<T, Engine::Vector3> || std::is_same_v<T, DataType::ShortDouble>;
 
 }  // namespace Quillmoor::Variables

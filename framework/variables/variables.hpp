@@ -2,11 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/core/object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/math.hpp"
+#include "framework/types/short_double.hpp"
 #include "framework/variables/variable.hpp"
 
 namespace Quillmoor::Variables {
@@ -35,6 +39,10 @@ class Vector3Variable : public BaseVariable<Engine::Vector3> {
  public:
   static constexpr const char* kCreateAssetMenu = "Variables/Vector3";
 };
+class ShortDoubleVariable : public BaseVariable<DataType::ShortDouble> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Variables/ShortDouble";
+};
 class ObjectVariable : public BaseVariable<Engine::Ref<Engine::Object>> {
  public:
   static constexpr const char* kCreateAssetMenu = "Variables/Object";
@@ -42,6 +50,15 @@ class ObjectVariable : public BaseVariable<Engine::Ref<Engine::Object>> {
 class TransformVariable : public BaseVariable<Engine::Ref<Engine::Transform>> {
  public:
   static constexpr const char* kCreateAssetMenu = "Variables/Transform";
+};
+
+class AudioClipVariable : public BaseVariable<std::shared_ptr<Engine::AudioClip>> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Variables/Audio Clip";
+};
+class CameraVariable : public BaseVariable<Engine::Ref<Engine::Camera>> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Variables/Camera";
 };
 
 }  // namespace Quillmoor::Variables

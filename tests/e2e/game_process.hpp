@@ -15,6 +15,11 @@ struct GameRun {
   std::string output;  // stdout and stderr together.
 };
 
+// The virtual display windowed runs use (CI has no screen). The software GL driver keeps some
+// memory to the end of the process, which a sanitizer build would report as ours.
+inline const char* const kVirtualDisplay =
+    "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1080x1920x24'";
+
 inline std::string ShellQuote(const std::string& s) {
   std::string out = "'";
   for (char c : s)
@@ -22,13 +27,9 @@ inline std::string ShellQuote(const std::string& s) {
   return out + "'";
 }
 
-// Runs the game with `args` (and `env`, "NAME=value" entries, in front) and waits for it.
-inline GameRun RunGame(const std::vector<std::string>& args,
-                       const std::vector<std::string>& env = {}) {
-  std::string cmd = "env ALSOFT_DRIVERS=null";
-  for (const auto& e : env)
-    cmd += " " + ShellQuote(e);
-  cmd += " " + ShellQuote(HG_GAME_PATH);
+// Runs the game with `args` and waits for it; `wrapper` is a shell command to run it under.
+inline GameRun RunGame(const std::vector<std::string>& args, const std::string& wrapper = "") {
+  std::string cmd = "env ALSOFT_DRIVERS=null " + wrapper + " " + ShellQuote(HG_GAME_PATH);
   for (const auto& a : args)
     cmd += " " + ShellQuote(a);
   cmd += " 2>&1 </dev/null";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +85,65 @@ TEST(Quillog, ValidateFormatAndGetMethod) {
   EXPECT_EQ(Quillog::ValidateFormat("{1}"), "{1}");
   EXPECT_EQ(Quillog::GetMethod(true), "");
   EXPECT_EQ(Quillog::GetMethod(false), "");
+}
+
+}  // namespace
+
+namespace {
+
+using Quillmoor::DebugUtils::DebugLine;
+using Quillmoor::DebugUtils::DebugLines;
+
+class LineCapture {
+ public:
+  LineCapture() {
+    DebugLines::SetSink([this](const DebugLine& l) { lines.push_back(l); });
+  }
+  ~LineCapture() { DebugLines::SetSink(nullptr); }
+  std::vector<DebugLine> lines;
+};
+
+TEST(QuillogDrawing, AnArrowIsItsShaftAndTwoHeadLinesTurnedBackFromTheTip) {
+  LineCapture capture;
+  Quillog::DrawArrow({0, 0, 0}, {0, 0, 2}, 1.0f, 30.0f);
+  ASSERT_EQ(capture.lines.size(), 3u);
+  EXPECT_EQ(capture.lines[0].to, Engine::Vector3(0, 0, 2));
+  // Along +z the heads point back at 180 +/- 30 degrees: (-/+ sin 30, 0, -cos 30).
+  const float s = 0.5f, c = std::sqrt(3.0f) / 2.0f;
+  EXPECT_EQ(capture.lines[1].from, Engine::Vector3(0, 0, 2));
+  EXPECT_EQ(capture.lines[1].to, Engine::Vector3(-s, 0, 2 - c));
+  EXPECT_EQ(capture.lines[2].to, Engine::Vector3(s, 0, 2 - c));
+  EXPECT_FALSE(capture.lines[0].gizmo);
+  Quillog::DrawArrow({0, 0, 0}, {0, 0, 0});
+  EXPECT_EQ(capture.lines.size(), 4u) << "a zero arrow has no head";
+}
+
+TEST(QuillogDrawing, CirclesCloseOnTheirStart) {
+  LineCapture capture;
+  Quillog::DrawCircle({1, 2, 3}, 2.0f);
+  // Points at 0.1, 0.2, ... 6.2 radians, then the closing line.
+  ASSERT_EQ(capture.lines.size(), 63u);
+  EXPECT_EQ(capture.lines.front().from, Engine::Vector3(3, 2, 3));
+  EXPECT_EQ(capture.lines.back().to, Engine::Vector3(3, 2, 3));
+  capture.lines.clear();
+  Quillog::DrawCircleGizmo({0, 0, 0}, 1.0f, 4);
+  EXPECT_EQ(capture.lines.size(), 4u);
+  EXPECT_TRUE(capture.lines[0].gizmo);
+}
+
+TEST(QuillogDrawing, ArcsDrawTheirRadiiAndStepsAndNothingAtResolutionZero) {
+  LineCapture capture;
+  Quillog::DrawArcGizmo({0, 0, 0}, 1.0f, 0.0f, 90.0f, 0, false);
+  EXPECT_TRUE(capture.lines.empty());
+  Quillog::DrawArcGizmo({0, 0, 0}, 1.0f, 0.0f, 90.0f, 3, false);
+  ASSERT_EQ(capture.lines.size(), 6u);  // Two radii, three steps, the last segment.
+  EXPECT_EQ(capture.lines[0].to, Engine::Vector3(0, 0, 1));
+  EXPECT_EQ(capture.lines[1].to, Engine::Vector3(1, 0, 0));
+  EXPECT_EQ(capture.lines[4].to, Engine::Vector3(1, 0, 0));
+  capture.lines.clear();
+  Quillog::DrawArcGizmo({0, 0, 0}, 1.0f, 0.0f, 90.0f, 3, true);
+  EXPECT_EQ(capture.lines.size(), 2u + 3u * 3u + 1u)
+      << "arrow steps, a plain last segment at the end";
 }
 
 }  // namespace

@@ -200,3 +200,23 @@ TEST_F(ChannelTest, TheDispatcherBehaviourRaisesAtStartWhenAskedAndOnDemand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChannelTest, AResponseChangedWhileItRunsFinishesTheListAsItStoodWhenItBegan) {
+  EventResponse response;
+  std::vector<std::string> calls;
+  response.Bind(nullptr, [&] {
+    calls.push_back("first");
+    response.Bind(nullptr, [&] { calls.push_back("added"); });
+    response.Clear();
+  });
+  response.Bind(nullptr, [&] { calls.push_back("second"); });
+  response.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(response.Count(), 0);
+  response.Invoke();
+  EXPECT_EQ(calls.size(), 2u);
+}
+
+}  // namespace

@@ -140,3 +140,20 @@ TEST_F(VariableTest, TheTextFormIsTheValues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VariableTest, AbbreviatedNumbersAreSavableAndShowTheirDefaultFormat) {
+  auto* v =
+      Engine::Assets::CreateAuthored<ShortDoubleVariable>("Coins", [](ShortDoubleVariable& s) {
+        s.id = "coins_sd";
+        s.isSavable = true;
+      });
+  v->SetValue(Quillmoor::DataType::ShortDouble(1500.0));
+  EXPECT_DOUBLE_EQ(SavableStore::Memory().GetShortDouble("coins_sd", 0.0).value, 1500.0);
+  EXPECT_EQ(v->ToString(), Quillmoor::DataType::ShortDouble(1500.0).ToString());
+  SavableStore::Memory().Put("coins_sd", 1500.0);
+  EXPECT_THROW(v->Value(), ConversionError) << "a plain number is not an abbreviated number";
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Materials and shader values, mesh renderers, lights and outlines.
+#include "engine/render/render.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/render/render_module.hpp"
+
+namespace Engine {
+
+namespace {
+
+template <class V, class T>
+void Put(std::vector<std::pair<std::string, V>>& list, std::string_view name, T&& value) {
+  for (auto& [n, v] : list)
+    if (n == name) {
+      v = std::forward<T>(value);
+      return;
+    }
+  list.emplace_back(std::string(name), std::forward<T>(value));
+}
+
+template <class V>
+const V* Get(const std::vector<std::pair<std::string, V>>& list, std::string_view name) {
+  for (const auto& [n, v] : list)
+    if (n == name) return &v;
+  return nullptr;
+}
+
+template <class T>
+void Register(std::vector<T*>& list, T* item, bool& registered) {
+  if (!registered) list.push_back(item);
+  registered = true;
+}
+
+template <class T>
+void Unregister(std::vector<T*>& list, T* item, bool& registered) {
+  if (registered) std::erase(list, item);
+  registered = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Shader values and materials.
+
+void ShaderValues::SetFloat(std::string_view name, float value) {
+  Put(floats_, name, value);
+}
+void ShaderValues::SetColor(std::string_view name, const Color& value) {
+  Put(colors_, name, value);
+}
+void ShaderValues::SetTexture(std::string_view name, std::shared_ptr<Texture2D> value) {
+  Put(textures_, name, std::move(value));
+}
+const float* ShaderValues::FindFloat(std::string_view name) const {
+  return Get(floats_, name);
+}
+const Color* ShaderValues::FindColor(std::string_view name) const {
+  return Get(colors_, name);
+}
+const std::shared_ptr<Texture2D>* ShaderValues::FindTexture(std::string_view name) const {
+  return Get(textures_, name);
+}
+void ShaderValues::Clear() {
+  floats_.clear();
+  colors_.clear();
+  textures_.clear();
+}
+
+std::shared_ptr<Material> Material::Create(std::string name, const Color& color, bool lit) {
+  auto m = std::make_shared<Material>(std::move(name), lit);
+  m->SetColor(color);
+  return m;
+}
+
+Color Material::GetColor() const {
+  const Color* c = values_.FindColor(kColorProperty);
+  return c != nullptr ? *c : Color::White();
+}
+
+std::shared_ptr<Texture2D> Material::GetMainTexture() const {
+  return GetTexture(kMainTexProperty);
+}
+
+float Material::GetFloat(std::string_view n) const {
+  const float* f = values_.FindFloat(n);
+  return f != nullptr ? *f : 0.0f;
+}
+
+Color Material::GetColor(std::string_view n) const {
+  if (n == kColorProperty) return GetColor();
+  const Color* c = values_.FindColor(n);
+  return c != nullptr ? *c : Color::Clear();
+}
+
+std::shared_ptr<Texture2D> Material::GetTexture(std::string_view n) const {
+  const std::shared_ptr<Texture2D>* t = values_.FindTexture(n);
+  return t != nullptr ? *t : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mesh renderers.
+
+MeshRenderer::~MeshRenderer() {
+  if (!registered_) return;
+  if (World* w = World::TryGet())
+    if (auto* m = w->FindModule<RenderModule>()) std::erase(m->renderers, this);
+}
+
+void MeshRenderer::OnEnable() {
+  Register(RenderModule::Get().renderers, this, registered_);
+}
+
+void MeshRenderer::OnDisable() {
+  Unregister(RenderModule::Get().renderers, this, registered_);
+  visible_ = false;
+}
+
+void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+  materials_.assign(1, std::move(material));
+  ownMaterial_ = false;
+}
+
+void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+  materials_ = std::move(materials);
+  ownMaterial_ = false;
+}
+
+std::shared_ptr<Material> MeshRenderer::GetMaterial() {
+  if (materials_.empty() || !materials_[0]) return nullptr;
+  if (!ownMaterial_) {
+    materials_[0] = materials_[0]->Clone();
+    materials_[0]->name += " (Instance)";
+    ownMaterial_ = true;
+  }
+  return materials_[0];
+}
+
+const std::shared_ptr<Mesh>* MeshRenderer::MeshSlot() const {
+  if (mesh_) return &mesh_;
+  const MeshFilter* filter = GetGameObject()->GetComponent<MeshFilter>();
+  return filter != nullptr && filter->GetMesh() ? &filter->GetMesh() : nullptr;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::GetMesh() const {
+  const std::shared_ptr<Mesh>* slot = MeshSlot();
+  return slot != nullptr ? *slot : nullptr;
+}
+
+Bounds MeshRenderer::GetWorldBounds() const {
+  const std::shared_ptr<Mesh>* slot = MeshSlot();
+  if (slot == nullptr) return Bounds(GetTransform()->GetPosition(), Vector3::Zero());
+  return TransformBounds((*slot)->GetBounds(), GetTransform()->LocalToWorldMatrix());
+}
+
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+  Bounds out;
+  out.center = m.MultiplyPoint3x4(local.center);
+  const Vector3& e = local.extents;
+  out.extents =
+      Vector3(std::fabs(m(0, 0)) * e.x + std::fabs(m(0, 1)) * e.y + std::fabs(m(0, 2)) * e.z,
+              std::fabs(m(1, 0)) * e.x + std::fabs(m(1, 1)) * e.y + std::fabs(m(1, 2)) * e.z,
+              std::fabs(m(2, 0)) * e.x + std::fabs(m(2, 1)) * e.y + std::fabs(m(2, 2)) * e.z);
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lights, ambient and outlines.
+
+void Light::OnEnable() {
+  auto& lights = RenderModule::Get().lights;
+  if (std::find(lights.begin(), lights.end(), this) == lights.end()) lights.push_back(this);
+}
+
+void Light::OnDisable() {
+  std::erase(RenderModule::Get().lights, this);
+}
+
+Color RenderSettings::GetAmbientColor() {
+  return RenderModule::Get().ambient;
+}
+void RenderSettings::SetAmbientColor(const Color& color) {
+  RenderModule::Get().ambient = color;
+}
+
+void Outline::OnEnable() {
+  auto& outlines = RenderModule::Get().outlines;
+  if (std::find(outlines.begin(), outlines.end(), this) == outlines.end()) outlines.push_back(this);
+}
+
+void Outline::OnDisable() {
+  std::erase(RenderModule::Get().outlines, this);
+}
+
+}  // namespace Engine

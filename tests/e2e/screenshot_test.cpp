@@ -1,0 +1,78 @@
+// The demo scene drawn by the GL ES 3 renderer under a virtual display, checked pixel by pixel
+// where the scene's layout says things are (no golden image).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "content/demo/demo.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/render/texture.hpp"
+#include "tests/e2e/game_process.hpp"
+#include "tests/support/world_fixture.hpp"
+
+using namespace Engine;
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// Where the demo's objects land on a 1080 x 1920 screen, from the scene itself (run headless).
+class DemoLayout : public TestSupport::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Screen::SetSize(kWidth, kHeight);
+    Content::Demo::Start();
+    Frames(2);
+  }
+  Vector3 ScreenPointOf(const char* name) {
+    GameObject* go = GameObject::Find(name);
+    EXPECT_NE(go, nullptr) << name;
+    return go != nullptr ? Camera::GetMain()->WorldToScreenPoint(go->GetTransform()->GetPosition())
+                         : Vector3();
+  }
+};
+
+struct Shot {
+  std::shared_ptr<Texture2D> image;
+  // Screen points have y up from the bottom, as the texture's rows do.
+  Color At(const Vector3& p) const {
+    return image->GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)).ToColor();
+  }
+};
+
+TEST_F(DemoLayout, TheDemoSceneIsDrawnWithTheOverlayOverTheSceneUnderAVirtualDisplay) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string script = dir_.File("shot.jsonl");
+  std::ofstream(script) << "{\"wait\": 0.5}\n{\"screenshot\": \"demo.png\"}\n{\"quit\": true}\n";
+  TestSupport::GameRun run =
+      TestSupport::RunGame({"--size", "1080x1920", "--data-dir", dir_.Path(), "--screenshot-dir",
+                            dir_.Path(), "--script", script},
+                           TestSupport::kVirtualDisplay);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string error;
+  Shot shot{Texture2D::Decode(*Files::ReadAll(dir_.File("demo.png")), &error)};
+  ASSERT_TRUE(shot.image) << error;
+  ASSERT_EQ(shot.image->Width(), kWidth);
+  ASSERT_EQ(shot.image->Height(), kHeight);
+
+  const Color cube = shot.At(ScreenPointOf("Cube"));
+  EXPECT_GT(cube.r, 0.45f) << "the lit red cube at the centre";
+  EXPECT_LT(cube.g, cube.r * 0.6f);
+  EXPECT_LT(cube.b, cube.r * 0.6f);
+
+  // The gripper stands behind the sphere, on the layer only the overlay camera draws.
+  const Vector3 sphere = ScreenPointOf("Sphere");
+  const Vector3 hand = ScreenPointOf("Hand");
+  EXPECT_NEAR(hand.x, sphere.x, 30.0f);
+  EXPECT_GT(hand.z, sphere.z) << "farther from the camera than the sphere";
+  const Color overlay = shot.At(hand);
+  EXPECT_GT(overlay.g, overlay.b + 0.2f) << "green gripper over the blue sphere";
+  EXPECT_GT(overlay.g, overlay.r + 0.2f);
+  const Color sphereSide = shot.At(sphere + Vector3(0, -90, 0));
+  EXPECT_GT(sphereSide.b, sphereSide.r + 0.2f) << "the sphere around the gripper";
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The renderer's recorded frame on the headless backend: culling and the visible flag, camera
+// order and layers, transparent ordering, outlines, materials and value blocks, screenshots.
+#include "engine/render/renderer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/layers.hpp"
+#include "tests/support/world_fixture.hpp"
+
+using namespace Engine;
+
+namespace {
+
+class RendererTest : public TestSupport::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Screen::SetSize(1080, 1920);
+    mainCamera = MakeCamera("Main Camera", 0.0f, ~LayerMask::Of(LayerMask::kHand),
+                            CameraClearFlags::SolidColor);
+    mainCamera->GetGameObject()->SetTag(Camera::kMainCameraTag);
+    cube = Mesh::CreateCube();
+    red = Material::Create("Red", Color::Red());
+  }
+  Camera* MakeCamera(const char* name, float depth, int mask, CameraClearFlags clear) {
+    auto* cam = GameObject::Create(name)->AddComponent<Camera>();
+    cam->SetDepth(depth);
+    cam->SetCullingMask(mask);
+    cam->SetClearFlags(clear);
+    return cam;
+  }
+  MeshRenderer* MakeCube(const char* name, const Vector3& at,
+                         std::shared_ptr<Material> material = nullptr) {
+    GameObject* go = GameObject::Create(name);
+    go->GetTransform()->SetPosition(at);
+    go->AddComponent<MeshFilter>()->SetMesh(cube);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(material ? material : red);
+    return r;
+  }
+
+  Camera* mainCamera = nullptr;
+  std::shared_ptr<Mesh> cube;
+  std::shared_ptr<Material> red;
+};
+
+TEST_F(RendererTest, OnlyRenderersInsideAViewThatDrawsTheirLayerAreVisible) {
+  MeshRenderer* ahead = MakeCube("Ahead", {0, 0, 5});
+  MeshRenderer* behind = MakeCube("Behind", {0, 0, -5});
+  MeshRenderer* wide = MakeCube("Wide", {40, 0, 5});
+  MeshRenderer* edge = MakeCube("Edge", {2.0f, 0, 5});  // Its centre is outside, a corner inside.
+  MeshRenderer* hand = MakeCube("Hand", {0, 0, 3});
+  hand->GetGameObject()->SetLayer(LayerMask::kHand);
+  MeshRenderer* off = MakeCube("Off", {0, 0, 6});
+  off->SetEnabled(false);
+  Frames(1);
+  EXPECT_TRUE(ahead->IsVisible());
+  EXPECT_TRUE(edge->IsVisible());
+  EXPECT_FALSE(behind->IsVisible());
+  EXPECT_FALSE(wide->IsVisible());
+  EXPECT_FALSE(hand->IsVisible()) << "the main camera does not draw the Hand layer";
+  EXPECT_FALSE(off->IsVisible());
+  ASSERT_EQ(Renderer::LastFrame().passes.size(), 1u);
+  EXPECT_EQ(Renderer::LastFrame().passes[0].opaque.size(), 2u);
+
+  ahead->GetTransform()->SetPosition({0, 0, -20});
+  Frames(1);
+  EXPECT_FALSE(ahead->IsVisible()) << "the flag follows the last frame drawn";
+}
+
+TEST_F(RendererTest, AnOverlayCameraDrawsTheHandLayerAfterTheScene) {
+  MakeCamera("Hand Camera", 1.0f, LayerMask::Of(LayerMask::kHand), CameraClearFlags::Depth);
+  MakeCube("Human", {0, 0, 6});
+  MeshRenderer* hand = MakeCube("Hand", {0, 0, 3});
+  hand->GetGameObject()->SetLayer(LayerMask::kHand);
+  const RenderFrame& f = Renderer::Record();
+  ASSERT_EQ(f.passes.size(), 2u);
+  EXPECT_EQ(f.passes[0].clear, CameraClearFlags::SolidColor);
+  ASSERT_EQ(f.passes[0].opaque.size(), 1u);
+  EXPECT_EQ(f.passes[1].clear, CameraClearFlags::Depth) << "the overlay keeps the scene's colours";
+  ASSERT_EQ(f.passes[1].opaque.size(), 1u);
+  EXPECT_EQ(f.passes[1].opaque[0].mesh->get(), cube.get());
+  EXPECT_TRUE(hand->IsVisible());
+}
+
+TEST_F(RendererTest, TransparentRenderersFollowTheOpaqueOnesFarToNear) {
+  auto glass = Material::Create("Glass", Color(1, 1, 1, 0.5f));
+  MakeCube("Near", {0, 0, 4}, glass);
+  MakeCube("Far", {0, 0, 9}, glass);
+  MakeCube("Middle", {0, 0, 6}, glass);
+  MakeCube("Solid", {0, 0, 7});
+  const CameraPass& pass = Renderer::Record().passes.at(0);
+  ASSERT_EQ(pass.transparent.size(), 3u);
+  EXPECT_EQ(pass.opaque.size(), 1u);
+  EXPECT_NEAR(pass.transparent[0].viewDepth, 9, 1e-4f);
+  EXPECT_NEAR(pass.transparent[1].viewDepth, 6, 1e-4f);
+  EXPECT_NEAR(pass.transparent[2].viewDepth, 4, 1e-4f);
+}
+
+TEST_F(RendererTest, AnOutlineCoversTheRenderersUnderItWhileEnabled) {
+  GameObject* human = GameObject::Create("Human");
+  human->GetTransform()->SetPosition({0, 0, 8});
+  MeshRenderer* body = MakeCube("Body", {0, 0, 8});
+  MeshRenderer* head = MakeCube("Head", {0, 1, 8});
+  body->GetTransform()->SetParent(human->GetTransform());
+  head->GetTransform()->SetParent(human->GetTransform());
+  MakeCube("Bystander", {2, 0, 8});
+  auto* outline = human->AddComponent<Outline>();
+  outline->color = Color::Green();
+  const RenderFrame& f = Renderer::Record();
+  ASSERT_EQ(f.passes[0].outlines.size(), 2u);
+  EXPECT_EQ(f.passes[0].outlines[0].color, Color::Green());
+  EXPECT_EQ(f.DrawCalls(), 3 + 2 * 2);
+  outline->SetEnabled(false);
+  EXPECT_TRUE(Renderer::Record().passes[0].outlines.empty());
+}
+
+TEST_F(RendererTest, ARenderersOwnMaterialAndValueBlockLeaveTheSharedMaterialAlone) {
+  MeshRenderer* a = MakeCube("A", {0, 0, 5});
+  MeshRenderer* b = MakeCube("B", {1, 0, 5});
+  a->GetMaterial()->SetColor(Color::Blue());
+  EXPECT_EQ(a->GetMaterial()->GetColor(), Color::Blue());
+  EXPECT_EQ(b->GetSharedMaterial()->GetColor(), Color::Red());
+  EXPECT_EQ(a->GetMaterial(), a->GetMaterial()) << "made once, then kept";
+
+  auto texture = Texture2D::Create(2, 2);
+  red->SetMainTexture(texture);
+  EXPECT_EQ(red->GetTexture(kMainTexProperty), texture);
+  EXPECT_EQ(red->GetColor(kColorProperty), Color::Red());
+
+  MaterialPropertyBlock block;
+  b->GetPropertyBlock(block);
+  block.SetFloat("_OffsetY1", 0.25f);
+  b->SetPropertyBlock(block);
+  const RenderFrame& f = Renderer::Record();
+  int withBlock = 0;
+  for (const DrawItem& item : f.passes[0].opaque)
+    if (item.block != nullptr) {
+      ++withBlock;
+      EXPECT_FLOAT_EQ(*item.block->FindFloat("_OffsetY1"), 0.25f);
+    }
+  EXPECT_EQ(withBlock, 1);
+}
+
+TEST_F(RendererTest, AHeadlessScreenshotReportsThatThereAreNoPixels) {
+  LogCapture log;
+  bool called = false, ok = true;
+  Renderer::RequestScreenshot(dir_.File("shot.png"), [&](bool success, const std::string&) {
+    called = true;
+    ok = success;
+  });
+  Frames(1);
+  EXPECT_TRUE(called);
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "the headless renderer has no pixels"));
+  EXPECT_FALSE(Files::Exists(dir_.File("shot.png")));
+}
+
+}  // namespace
