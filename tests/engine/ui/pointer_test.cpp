@@ -123,6 +123,14 @@ TEST_F(PointerTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(otherClicks, 0);
   EXPECT_FALSE(button->IsPressed());
+  // Losing focus mid-press cancels it: released, never clicked.
+  Press({200, 150});
+  Input::Reset();
+  Frames(1);
+  EXPECT_FALSE(button->IsPressed());
+  EXPECT_EQ(Input::GetFinger(0)->GetPhase(), TouchPhase::Canceled);
+  Release({200, 150});
+  EXPECT_EQ(clicks, 1);
   // Moving off and back on before the release still clicks.
   Press({200, 150});
   Move({50, 50});
