@@ -1,0 +1,83 @@
+// The device services in use.
+#include "engine/services/services.hpp"
+
+namespace Engine::Services {
+
+namespace {
+
+struct Registry {
+  std::shared_ptr<IAdMediationSdk> adMediation;
+  std::shared_ptr<IAnalyticsSdk> analytics;
+  std::shared_ptr<IAttributionSdk> attribution;
+  std::shared_ptr<IRemoteConfigService> remoteConfig;
+  std::shared_ptr<IWebDownload> webDownload;
+  LocalServiceSettings settings;
+};
+
+Registry& R() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+std::shared_ptr<IAdMediationSdk> AdMediation() {
+  if (!R().adMediation)
+    R().adMediation = std::make_shared<LocalAdMediationSdk>(R().settings.adMediation);
+  return R().adMediation;
+}
+
+std::shared_ptr<IAnalyticsSdk> Analytics() {
+  if (!R().analytics) R().analytics = std::make_shared<LocalAnalyticsSdk>(R().settings.analytics);
+  return R().analytics;
+}
+
+std::shared_ptr<IAttributionSdk> Attribution() {
+  if (!R().attribution) R().attribution = std::make_shared<LocalAttributionSdk>();
+  return R().attribution;
+}
+
+std::shared_ptr<IRemoteConfigService> RemoteConfig() {
+  if (!R().remoteConfig)
+    R().remoteConfig = std::make_shared<LocalRemoteConfigService>(R().settings.remoteConfig);
+  return R().remoteConfig;
+}
+
+std::shared_ptr<IWebDownload> WebDownload() {
+  if (!R().webDownload) R().webDownload = std::make_shared<NativeWebDownload>();
+  return R().webDownload;
+}
+
+void SetAdMediation(std::shared_ptr<IAdMediationSdk> service) {
+  R().adMediation = std::move(service);
+}
+void SetAnalytics(std::shared_ptr<IAnalyticsSdk> service) {
+  R().analytics = std::move(service);
+}
+void SetAttribution(std::shared_ptr<IAttributionSdk> service) {
+  R().attribution = std::move(service);
+}
+void SetRemoteConfig(std::shared_ptr<IRemoteConfigService> service) {
+  R().remoteConfig = std::move(service);
+}
+void SetWebDownload(std::shared_ptr<IWebDownload> service) {
+  R().webDownload = std::move(service);
+}
+
+void ConfigureLocal(const LocalServiceSettings& settings) {
+  R().settings = settings;
+}
+const LocalServiceSettings& LocalSettings() {
+  return R().settings;
+}
+
+void ResetAll() {
+  Registry& r = R();
+  r.adMediation.reset();
+  r.analytics.reset();
+  r.attribution.reset();
+  r.remoteConfig.reset();
+  r.webDownload.reset();
+}
+
+}  // namespace Engine::Services
