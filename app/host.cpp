@@ -74,46 +74,53 @@ bool Host::Start(World& world, std::string* error) {
 void Host::WireWindow(World& world) {
   Platform::WindowCallbacks cb;
   cb.focus = [&world](bool focused) { world.SendApplicationFocus(focused); };
-  cb.iconify = [&world](bool iconified) { world.SendApplicationPause(iconified); };
+  cb.iconify = [this, &world](bool iconified) {
+    iconified_ = iconified;
+    AudioListener::SetPause(iconified);
+    world.SendApplicationPause(iconified);
+  };
   cb.framebufferResized = [](int w, int h) {
     if (w > 0 && h > 0) Screen::SetSize(w, h);
   };
   window_->SetCallbacks(std::move(cb));
 }
 
-int Host::Run(World& world, ScriptDriver* script) {
+bool Host::Frame(World& world) {
   using Clock = std::chrono::steady_clock;
-  const float simulatedDelta = 1.0f / options_.fps;
-  long long frames = 0;
-  double last = window_ ? window_->Now() : 0.0;
-  Clock::time_point nextFrame = Clock::now();
-  bool limitReached = false;
+  float delta = 1.0f / options_.fps;
+  if (window_) {
+    window_->PollEvents();
+    if (window_->CloseRequested()) {
+      Application::Quit(0);
+      return false;
+    }
+    const double now = window_->Now();
+    if (lastFrameTime_ >= 0.0) delta = static_cast<float>(now - lastFrameTime_);
+    lastFrameTime_ = now;
+  }
+  world.Step(delta);
+  if (window_) {
+    window_->SwapBuffers();
+    // Nothing is shown while iconified and the swap may not wait: do not spin.
+    if (iconified_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (int target = Application::TargetFrameRate(); target > 0) {
+      const Clock::time_point now = Clock::now();
+      if (nextFrame_ == Clock::time_point()) nextFrame_ = now;
+      nextFrame_ +=
+          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      if (nextFrame_ > now)
+        std::this_thread::sleep_until(nextFrame_);
+      else
+        nextFrame_ = now;  // Too slow for the target: do not try to catch up.
+    }
+  }
+  return !Application::IsQuitRequested();
+}
 
-  while (!Application::IsQuitRequested()) {
-    float delta = simulatedDelta;
-    if (window_) {
-      window_->PollEvents();
-      if (window_->CloseRequested()) {
-        Application::Quit(0);
-        break;
-      }
-      const double now = window_->Now();
-      delta = static_cast<float>(now - last);
-      last = now;
-    }
-    world.Step(delta);
-    if (window_) {
-      window_->SwapBuffers();
-      if (int target = Application::TargetFrameRate(); target > 0) {
-        nextFrame += std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(1.0 / target));
-        const Clock::time_point now = Clock::now();
-        if (nextFrame > now)
-          std::this_thread::sleep_until(nextFrame);
-        else
-          nextFrame = now;  // Too slow for the target: do not try to catch up.
-      }
-    }
+int Host::Run(World& world, ScriptDriver* script) {
+  long long frames = 0;
+  bool limitReached = false;
+  while (Frame(world)) {
     ++frames;
     if ((options_.frames && frames >= *options_.frames) ||
         (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6)) {
@@ -121,7 +128,6 @@ int Host::Run(World& world, ScriptDriver* script) {
       break;
     }
   }
-
   if (script != nullptr && limitReached && !Application::IsQuitRequested())
     script->FailUnfinished();
   world.SendApplicationQuit();

@@ -2,6 +2,7 @@
 // installs the device backends (GL ES 3 renderer, OpenAL audio, window input), and runs frames.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,9 @@ class Host {
   bool Start(Engine::World& world, std::string* error);
   // Runs frames until the application quits, the window closes or the frame or time limit is
   // reached; sends the quit notification and returns the exit status.
+  // One frame: window events, the world's step, the swap and the frame-rate wait. False once
+  // the application is quitting.
+  bool Frame(Engine::World& world);
   // A script still running when a limit ends the run fails (status 3).
   int Run(Engine::World& world, ScriptDriver* script);
 
@@ -44,6 +48,9 @@ class Host {
 
   Options options_;
   std::unique_ptr<Engine::Platform::GlfwWindow> window_;
+  double lastFrameTime_ = -1.0;
+  bool iconified_ = false;
+  std::chrono::steady_clock::time_point nextFrame_;
 };
 
 }  // namespace App

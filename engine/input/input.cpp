@@ -304,15 +304,24 @@ void Input::SetTapPixels(float pixels) {
 void Input::Reset() {
   InputModule& s = InputState();
   s.queue.clear();
-  s.fingers.clear();
   s.ignoredTouches.clear();
-  s.pointers.clear();
-  for (int b = 0; b < 3; ++b)
-    s.mouseButtons[b] = s.mouseDown[b] = s.mouseUp[b] = false;
-  s.keys.fill(false);
-  s.keysDown.fill(false);
-  s.keysUp.fill(false);
-  s.typed.clear();
+  for (const Finger& f : s.fingers) {
+    if (!f.touching) continue;
+    InputModule::Event e;
+    e.kind = InputModule::Event::Kind::Touch;
+    e.id = f.id;
+    e.phase = TouchPhase::Canceled;
+    e.position = f.screenPosition;
+    s.queue.push_back(e);
+  }
+  for (int b = 0; b < 3; ++b) {
+    if (s.mouseButtons[b]) s.mouseUp[b] = true;
+    s.mouseButtons[b] = false;
+  }
+  for (size_t k = 0; k < s.keys.size(); ++k) {
+    if (s.keys[k]) s.keysUp[k] = true;
+    s.keys[k] = false;
+  }
 }
 
 }  // namespace Engine

@@ -144,13 +144,15 @@ class Input {
   // Characters typed this frame, in order (with '\b' and '\n').
   static const std::string& GetInputString();
 
-  // A tap lasts at most this long (seconds) and moves at most this far (pixels).
+  // A tap lasts at most this long (0.25 s by default) and moves at most this far (30 pixels).
+  // Taps within half a second and twice that distance of the last one count up `tapCount`.
   static float GetTapSeconds();
   static void SetTapSeconds(float seconds);
   static float GetTapPixels();
   static void SetTapPixels(float pixels);
 
-  // Drops every finger and queued event (the app lost focus, a test starts over).
+  // Ends every finger as canceled at the next frame (so what they pressed is released without a
+  // click), drops queued events and releases the keys: the app lost focus.
   static void Reset();
 };
 

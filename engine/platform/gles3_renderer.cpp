@@ -161,15 +161,53 @@ GLuint Compile(GLenum type, const std::string& source, std::string* error) {
   return 0;
 }
 
+// A linked program with the locations of every uniform any of the programs has (-1 where this
+// one has none, which GL ignores), looked up once.
 struct Program {
   GLuint id = 0;
-  std::unordered_map<std::string, GLint> uniforms;
-  GLint U(const char* name) {
-    auto it = uniforms.find(name);
-    if (it != uniforms.end()) return it->second;
-    GLint loc = glGetUniformLocation(id, name);
-    uniforms.emplace(name, loc);
-    return loc;
+  GLint u_ambient = -1;
+  GLint u_animTex = -1;
+  GLint u_cameraPos = -1;
+  GLint u_center = -1;
+  GLint u_color = -1;
+  GLint u_colorStrength = -1;
+  GLint u_lightColor = -1;
+  GLint u_lightDir = -1;
+  GLint u_lit = -1;
+  GLint u_magnitude = -1;
+  GLint u_mainTex = -1;
+  GLint u_model = -1;
+  GLint u_normalMatrix = -1;
+  GLint u_offsetLerp = -1;
+  GLint u_offsetY1 = -1;
+  GLint u_offsetY2 = -1;
+  GLint u_screen = -1;
+  GLint u_texture = -1;
+  GLint u_viewProj = -1;
+  GLint u_viewport = -1;
+  GLint u_width = -1;
+  void Locate() {
+    u_ambient = glGetUniformLocation(id, "u_ambient");
+    u_animTex = glGetUniformLocation(id, "u_animTex");
+    u_cameraPos = glGetUniformLocation(id, "u_cameraPos");
+    u_center = glGetUniformLocation(id, "u_center");
+    u_color = glGetUniformLocation(id, "u_color");
+    u_colorStrength = glGetUniformLocation(id, "u_colorStrength");
+    u_lightColor = glGetUniformLocation(id, "u_lightColor");
+    u_lightDir = glGetUniformLocation(id, "u_lightDir");
+    u_lit = glGetUniformLocation(id, "u_lit");
+    u_magnitude = glGetUniformLocation(id, "u_magnitude");
+    u_mainTex = glGetUniformLocation(id, "u_mainTex");
+    u_model = glGetUniformLocation(id, "u_model");
+    u_normalMatrix = glGetUniformLocation(id, "u_normalMatrix");
+    u_offsetLerp = glGetUniformLocation(id, "u_offsetLerp");
+    u_offsetY1 = glGetUniformLocation(id, "u_offsetY1");
+    u_offsetY2 = glGetUniformLocation(id, "u_offsetY2");
+    u_screen = glGetUniformLocation(id, "u_screen");
+    u_texture = glGetUniformLocation(id, "u_texture");
+    u_viewProj = glGetUniformLocation(id, "u_viewProj");
+    u_viewport = glGetUniformLocation(id, "u_viewport");
+    u_width = glGetUniformLocation(id, "u_width");
   }
 };
 
@@ -191,7 +229,10 @@ bool Link(Program& p, const char* defines, const char* vertex, const char* fragm
   glDeleteShader(fs);
   GLint ok = GL_FALSE;
   glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-  if (ok == GL_TRUE) return true;
+  if (ok == GL_TRUE) {
+    p.Locate();
+    return true;
+  }
   char log[2048] = {0};
   glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
   *error = log;
@@ -415,16 +456,14 @@ class Gles3Backend final : public IRenderBackend {
 
   void PassUniforms(Program& p, const CameraPass& pass, const Matrix4x4& viewProj) {
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.U("u_viewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform3f(p.U("u_lightDir"), pass.lightDirection.x, pass.lightDirection.y,
-                pass.lightDirection.z);
+    glUniformMatrix4fv(p.u_viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform3f(p.u_lightDir, pass.lightDirection.x, pass.lightDirection.y, pass.lightDirection.z);
     const Color light = pass.hasLight ? pass.lightColor : Color::Black();
-    glUniform3f(p.U("u_lightColor"), light.r, light.g, light.b);
-    glUniform3f(p.U("u_ambient"), pass.ambient.r, pass.ambient.g, pass.ambient.b);
-    glUniform3f(p.U("u_cameraPos"), pass.cameraPosition.x, pass.cameraPosition.y,
-                pass.cameraPosition.z);
-    glUniform1i(p.U("u_mainTex"), 0);
-    glUniform1i(p.U("u_animTex"), 1);
+    glUniform3f(p.u_lightColor, light.r, light.g, light.b);
+    glUniform3f(p.u_ambient, pass.ambient.r, pass.ambient.g, pass.ambient.b);
+    glUniform3f(p.u_cameraPos, pass.cameraPosition.x, pass.cameraPosition.y, pass.cameraPosition.z);
+    glUniform1i(p.u_mainTex, 0);
+    glUniform1i(p.u_animTex, 1);
   }
 
   void DrawItem(const Engine::DrawItem& item) {
@@ -447,20 +486,20 @@ class Gles3Backend final : public IRenderBackend {
     };
     const Color* blockColor = block != nullptr ? block->FindColor(kColorProperty) : nullptr;
     const Color color = blockColor != nullptr ? *blockColor : mat.GetColor();
-    glUniformMatrix4fv(p.U("u_model"), 1, GL_FALSE, item.model.m);
+    glUniformMatrix4fv(p.u_model, 1, GL_FALSE, item.model.m);
     float normal[9];
     NormalMatrix(item.model, normal);
-    glUniformMatrix3fv(p.U("u_normalMatrix"), 1, GL_FALSE, normal);
-    glUniform4f(p.U("u_color"), color.r, color.g, color.b, color.a);
-    glUniform1i(p.U("u_lit"), mat.IsLit() ? 1 : 0);
+    glUniformMatrix3fv(p.u_normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(p.u_color, color.r, color.g, color.b, color.a);
+    glUniform1i(p.u_lit, mat.IsLit() ? 1 : 0);
     BindTexture(textureOf(kMainTexProperty), GL_TEXTURE0);
     if (baked) {
       BindTexture(textureOf("_AnimTex"), GL_TEXTURE1);
-      glUniform1f(p.U("u_offsetY1"), floatOf("_OffsetY1"));
-      glUniform1f(p.U("u_offsetY2"), floatOf("_OffsetY2"));
-      glUniform1f(p.U("u_offsetLerp"), floatOf("_OffsetYLerp"));
-      glUniform1f(p.U("u_magnitude"), floatOf("_Magnitude"));
-      glUniform1f(p.U("u_colorStrength"), floatOf("_ColorStrength"));
+      glUniform1f(p.u_offsetY1, floatOf("_OffsetY1"));
+      glUniform1f(p.u_offsetY2, floatOf("_OffsetY2"));
+      glUniform1f(p.u_offsetLerp, floatOf("_OffsetYLerp"));
+      glUniform1f(p.u_magnitude, floatOf("_Magnitude"));
+      glUniform1f(p.u_colorStrength, floatOf("_ColorStrength"));
     }
     if (mat.IsDoubleSided())
       glDisable(GL_CULL_FACE);
@@ -509,8 +548,8 @@ class Gles3Backend final : public IRenderBackend {
   void DrawOutlines(const CameraPass& pass, const Matrix4x4& viewProj, GLsizei w, GLsizei h) {
     glUseProgram(outline_.id);
     current_ = &outline_;
-    glUniformMatrix4fv(outline_.U("u_viewProj"), 1, GL_FALSE, viewProj.m);
-    glUniform2f(outline_.U("u_viewport"), static_cast<float>(w), static_cast<float>(h));
+    glUniformMatrix4fv(outline_.u_viewProj, 1, GL_FALSE, viewProj.m);
+    glUniform2f(outline_.u_viewport, static_cast<float>(w), static_cast<float>(h));
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -534,10 +573,10 @@ class Gles3Backend final : public IRenderBackend {
   void DrawOutline(const OutlineItem& o, float width) {
     MeshEntry& m = MeshOf(*o.mesh);
     const Vector3 c = (*o.mesh)->GetBounds().center;
-    glUniformMatrix4fv(outline_.U("u_model"), 1, GL_FALSE, o.model.m);
-    glUniform3f(outline_.U("u_center"), c.x, c.y, c.z);
-    glUniform1f(outline_.U("u_width"), width);
-    glUniform4f(outline_.U("u_color"), o.color.r, o.color.g, o.color.b, o.color.a);
+    glUniformMatrix4fv(outline_.u_model, 1, GL_FALSE, o.model.m);
+    glUniform3f(outline_.u_center, c.x, c.y, c.z);
+    glUniform1f(outline_.u_width, width);
+    glUniform4f(outline_.u_color, o.color.r, o.color.g, o.color.b, o.color.a);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
   }
@@ -551,8 +590,8 @@ class Gles3Backend final : public IRenderBackend {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui_.id);
     current_ = &ui_;
-    glUniform2f(ui_.U("u_screen"), static_cast<float>(f.width), static_cast<float>(f.height));
-    glUniform1i(ui_.U("u_texture"), 0);
+    glUniform2f(ui_.u_screen, static_cast<float>(f.width), static_cast<float>(f.height));
+    glUniform1i(ui_.u_texture, 0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.uiVertices.size() * sizeof(UIVertex)),

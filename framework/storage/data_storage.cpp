@@ -8,20 +8,14 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/files.hpp"
-#include "engine/core/log.hpp"
+#include "framework/debug/quillog.hpp"
 #include "framework/storage/persistent_data_format.hpp"
 
 namespace Quillmoor::DataStorage {
 
-namespace {
+using DebugUtils::Quillog;
 
-// The framework's log, information and error level.
-void LogInfo(const std::string& message) {
-  Engine::Log::Info(message);
-}
-void LogError(const std::string& message) {
-  Engine::Log::Error(message);
-}
+namespace {
 
 class EngineFiles : public IStorageFiles {
  public:
@@ -42,7 +36,6 @@ class EngineFiles : public IStorageFiles {
   bool Remove(const std::string& path, std::string* error) override {
     return Engine::Files::Remove(path, error);
   }
-  void SyncDirectory(const std::string& dir) override { Engine::Files::SyncDirectory(dir); }
 };
 
 }  // namespace
@@ -62,15 +55,15 @@ DataStorage::DataStorage(std::string_view name, std::shared_ptr<IStorageFiles> f
 void DataStorage::LoadFromDisk() {
   std::string error;
   const std::string dir = Engine::Files::DirectoryOf(path);
-  if (!files_->Exists(dir) && !files_->CreateDirectories(dir, &error)) LogError(error);
+  if (!files_->Exists(dir) && !files_->CreateDirectories(dir, &error)) Quillog::LogError(error);
 
   std::string readFrom = path;
   const std::string backup = BackupPath();
   if (files_->Exists(backup) && !files_->Exists(path)) {
-    LogError("Recover " + path + " from " + backup);
+    Quillog::LogErrorFormat("Recover {0} from {1}", path, backup);
     // Should the rename fail, the backup is still whole: read it where it is.
     if (!files_->Rename(backup, path, &error)) {
-      LogError(error);
+      Quillog::LogError(error);
       readFrom = backup;
     }
   }
@@ -78,13 +71,15 @@ void DataStorage::LoadFromDisk() {
 
   auto bytes = files_->Read(readFrom, kMaxFileBytes, &error);
   if (!bytes) {
-    LogError("Exception deserialize " + path + ": " + error + " while reading the file");
+    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", path, error,
+                            "while reading the file");
     return;
   }
   try {
     data = BinaryFormat::Deserialize(*bytes);
   } catch (const Nrbf::FormatError& e) {
-    LogError("Exception deserialize " + path + ": " + e.what() + " while decoding the records");
+    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", path, std::string(e.what()),
+                            "while decoding the records");
   }
 }
 
@@ -108,7 +103,7 @@ bool DataStorage::Save() {
   std::string error;
   const char* step = "";
   auto fail = [&] {
-    LogError("Saving " + path + " error " + error + " " + step);
+    Quillog::LogErrorFormat("Saving {0} error {1} {2}", path, error, step);
     return false;
   };
 
@@ -121,23 +116,17 @@ bool DataStorage::Save() {
     return fail();
   }
 
-  const std::string backup = BackupPath(), temp = TempPath(),
-                    dir = Engine::Files::DirectoryOf(path);
-  if (!files_->Exists(dir) && !files_->CreateDirectories(dir, &error))
-    return step = "while creating the directory", fail();
-  if (files_->Exists(path)) {
-    if (!files_->Remove(backup, &error)) return step = "while deleting the old backup", fail();
-    if (!files_->Rename(path, backup, &error))
-      return step = "while moving the store to the backup", fail();
-  }
+  // The directory was made when the store was opened. Renaming over the backup replaces any
+  // old one in the same step as deleting it first would.
+  const std::string backup = BackupPath(), temp = TempPath();
+  if (files_->Exists(path) && !files_->Rename(path, backup, &error))
+    return step = "while moving the store to the backup", fail();
   if (!files_->WriteAndSync(temp, bytes, &error))
     return step = "while writing the temporary file", fail();
   if (!files_->Rename(temp, path, &error))
     return step = "while renaming the temporary file", fail();
-  files_->SyncDirectory(dir);
   if (!files_->Remove(backup, &error)) return step = "while deleting the backup", fail();
-  files_->SyncDirectory(dir);
-  LogInfo("Saving " + path + " successfully");
+  Quillog::LogFormat("Saving {0} successfully", path);
   return true;
 }
 

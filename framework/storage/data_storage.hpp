@@ -27,7 +27,6 @@ class IStorageFiles {
   virtual bool Rename(const std::string& from, const std::string& to, std::string* error) = 0;
   // True when the file is gone afterwards (also when it never existed).
   virtual bool Remove(const std::string& path, std::string* error) = 0;
-  virtual void SyncDirectory(const std::string& dir) = 0;
 };
 
 // The engine's files.

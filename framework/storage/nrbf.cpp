@@ -69,29 +69,31 @@ class ByteWriter {
  private:
   template <class U>
   void Raw(U v) {
+    char bytes[sizeof(U)];
     for (size_t i = 0; i < sizeof(U); ++i)
-      U8(static_cast<uint8_t>(v >> (8 * i)));
+      bytes[i] = static_cast<char>(static_cast<uint8_t>(v >> (8 * i)));
+    out_.append(bytes, sizeof(U));
   }
   std::string out_;
 };
 
-class RecordWriter {
+// Lays out a Document breadth first from its root, as the runtime's formatter orders objects.
+class DocumentWriter {
  public:
-  explicit RecordWriter(const Document& doc) : doc_(doc) {}
+  explicit DocumentWriter(const Document& doc) : doc_(doc) {
+    for (const auto& [id, name] : doc_.libraries)
+      w_.DeclareLibrary(id, name);
+  }
 
   std::string Run() {
-    w_.Record(RecordType::SerializedStreamHeader);
-    w_.I32(doc_.rootId);
-    w_.I32(-1);
-    w_.I32(1);
-    w_.I32(0);
+    w_.Header(doc_.rootId);
     queue_.push_back(doc_.rootId);
     while (!queue_.empty()) {
       int32_t id = queue_.front();
       queue_.pop_front();
       if (!written_.contains(id)) WriteObject(id, 0);
     }
-    w_.Record(RecordType::MessageEnd);
+    w_.MessageEnd();
     return w_.Take();
   }
 
@@ -105,101 +107,31 @@ class RecordWriter {
     return it->second;
   }
 
-  void EnsureLibrary(int32_t id) {
-    if (id == 0 || librariesWritten_.contains(id)) return;
-    auto it = doc_.libraries.find(id);
-    if (it == doc_.libraries.end())
-      Fail("the document uses library " + std::to_string(id) + ", which it lacks");
-    w_.Record(RecordType::BinaryLibrary);
-    w_.I32(id);
-    w_.String(it->second);
-    librariesWritten_.insert(id);
-  }
-
   void WriteObject(int32_t id, int depth) {
     if (depth > kMaxWriteDepth)
       Fail("records nest more than " + std::to_string(kMaxWriteDepth) + " deep");
     written_.insert(id);
     const Object& obj = Find(id);
     if (const auto* s = std::get_if<StringObject>(&obj)) {
-      w_.Record(RecordType::BinaryObjectString);
-      w_.I32(id);
-      w_.String(s->value);
+      w_.String(id, s->value);
     } else if (const auto* a = std::get_if<ArrayObject>(&obj)) {
-      WriteArray(id, *a, depth);
+      if (a->itemType != BinaryType::SystemClass && a->itemType != BinaryType::Class)
+        Fail("array " + std::to_string(id) + " must hold class instances");
+      w_.ClassArray(id, a->itemType, a->itemClass, a->itemLibraryId,
+                    static_cast<int32_t>(a->items.size()));
+      MemberInfo item{"", a->itemType, PrimitiveType::Int32, a->itemClass, a->itemLibraryId};
+      for (const Value& v : a->items)
+        WriteMember(item, v, depth + 1);
     } else {
-      WriteClass(id, std::get<ClassObject>(obj), depth);
+      const ClassObject& c = std::get<ClassObject>(obj);
+      if (!c.layout) Fail("class object " + std::to_string(id) + " has no layout");
+      if (c.values.size() != c.layout->members.size())
+        Fail("class object " + std::to_string(id) + " has " + std::to_string(c.values.size()) +
+             " values for " + std::to_string(c.layout->members.size()) + " members");
+      w_.Class(id, c.layout);
+      for (size_t i = 0; i < c.values.size(); ++i)
+        WriteMember(c.layout->members[i], c.values[i], depth + 1);
     }
-  }
-
-  void WriteArray(int32_t id, const ArrayObject& a, int depth) {
-    if (a.itemType != BinaryType::SystemClass && a.itemType != BinaryType::Class)
-      Fail("array " + std::to_string(id) + " must hold class instances");
-    if (a.itemType == BinaryType::Class) EnsureLibrary(a.itemLibraryId);
-    w_.Record(RecordType::BinaryArray);
-    w_.I32(id);
-    w_.U8(0);  // Single-dimension.
-    w_.I32(1);
-    w_.I32(static_cast<int32_t>(a.items.size()));
-    w_.U8(static_cast<uint8_t>(a.itemType));
-    w_.String(a.itemClass);
-    if (a.itemType == BinaryType::Class) w_.I32(a.itemLibraryId);
-    MemberInfo item{"", a.itemType, PrimitiveType::Int32, a.itemClass, a.itemLibraryId};
-    for (const Value& v : a.items)
-      WriteMember(item, v, depth + 1);
-  }
-
-  void WriteClass(int32_t id, const ClassObject& c, int depth) {
-    if (!c.layout) Fail("class object " + std::to_string(id) + " has no layout");
-    const ClassLayout& layout = *c.layout;
-    if (c.values.size() != layout.members.size())
-      Fail("class object " + std::to_string(id) + " has " + std::to_string(c.values.size()) +
-           " values for " + std::to_string(layout.members.size()) + " members");
-    EnsureLibrary(layout.libraryId);
-    for (const MemberInfo& m : layout.members)
-      if (m.type == BinaryType::Class) EnsureLibrary(m.libraryId);
-    int32_t metadataId = 0;
-    for (const auto& [known, knownId] : layouts_)
-      if (known == c.layout || *known == layout) {
-        metadataId = knownId;
-        break;
-      }
-    if (metadataId != 0) {
-      w_.Record(RecordType::ClassWithId);
-      w_.I32(id);
-      w_.I32(metadataId);
-    } else {
-      w_.Record(layout.libraryId != 0 ? RecordType::ClassWithMembersAndTypes
-                                      : RecordType::SystemClassWithMembersAndTypes);
-      w_.I32(id);
-      w_.String(layout.name);
-      w_.I32(static_cast<int32_t>(layout.members.size()));
-      for (const MemberInfo& m : layout.members)
-        w_.String(m.name);
-      for (const MemberInfo& m : layout.members)
-        w_.U8(static_cast<uint8_t>(m.type));
-      for (const MemberInfo& m : layout.members) {
-        switch (m.type) {
-          case BinaryType::Primitive:
-          case BinaryType::PrimitiveArray:
-            w_.U8(static_cast<uint8_t>(m.primitive));
-            break;
-          case BinaryType::SystemClass:
-            w_.String(m.className);
-            break;
-          case BinaryType::Class:
-            w_.String(m.className);
-            w_.I32(m.libraryId);
-            break;
-          default:
-            break;
-        }
-      }
-      if (layout.libraryId != 0) w_.I32(layout.libraryId);
-      layouts_.emplace_back(c.layout, id);
-    }
-    for (size_t i = 0; i < c.values.size(); ++i)
-      WriteMember(layout.members[i], c.values[i], depth + 1);
   }
 
   void WriteMember(const MemberInfo& m, const Value& v, int depth) {
@@ -207,16 +139,14 @@ class RecordWriter {
       const auto* p = std::get_if<Primitive>(&v);
       if (p == nullptr || PrimitiveTypeOf(*p) != m.primitive)
         Fail("member '" + m.name + "' needs a primitive of its declared type");
-      w_.Primitive(*p);
+      w_.RawPrimitive(*p);
       return;
     }
     if (std::holds_alternative<Null>(v)) {
-      w_.Record(RecordType::ObjectNull);
+      w_.Null();
     } else if (const auto* p = std::get_if<Primitive>(&v)) {
       if (m.type != BinaryType::Object) Fail("member '" + m.name + "' cannot hold a primitive");
-      w_.Record(RecordType::MemberPrimitiveTyped);
-      w_.U8(static_cast<uint8_t>(PrimitiveTypeOf(*p)));
-      w_.Primitive(*p);
+      w_.TypedPrimitive(*p);
     } else {
       int32_t id = std::get<Reference>(v).id;
       const Object& target = Find(id);
@@ -227,19 +157,16 @@ class RecordWriter {
       if (inPlace && !written_.contains(id)) {
         WriteObject(id, depth);
       } else {
-        w_.Record(RecordType::MemberReference);
-        w_.I32(id);
+        w_.Reference(id);
         if (!written_.contains(id)) queue_.push_back(id);
       }
     }
   }
 
   const Document& doc_;
-  ByteWriter w_;
+  RecordWriter w_;
   std::deque<int32_t> queue_;
   std::unordered_set<int32_t> written_;
-  std::unordered_set<int32_t> librariesWritten_;
-  std::vector<std::pair<std::shared_ptr<const ClassLayout>, int32_t>> layouts_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -531,6 +458,138 @@ class RecordReader {
 
 }  // namespace
 
+struct RecordWriter::State {
+  ByteWriter w;
+  std::vector<std::pair<int32_t, std::string>> libraries;  // Declared, by id.
+  std::unordered_set<int32_t> librariesWritten;
+  std::vector<std::pair<std::shared_ptr<const ClassLayout>, int32_t>>
+      layouts;  // With their object id.
+
+  void EnsureLibrary(int32_t id) {
+    if (id == 0 || librariesWritten.contains(id)) return;
+    for (const auto& [known, name] : libraries)
+      if (known == id) {
+        w.Record(RecordType::BinaryLibrary);
+        w.I32(id);
+        w.String(name);
+        librariesWritten.insert(id);
+        return;
+      }
+    throw FormatError("library " + std::to_string(id) + " was never declared", 0);
+  }
+
+  int32_t KnownLayout(const std::shared_ptr<const ClassLayout>& layout) const {
+    for (const auto& [known, id] : layouts)
+      if (known == layout) return id;
+    for (const auto& [known, id] : layouts)
+      if (*known == *layout) return id;
+    return 0;
+  }
+};
+
+RecordWriter::RecordWriter() : s_(std::make_unique<State>()) {}
+RecordWriter::~RecordWriter() = default;
+
+void RecordWriter::Header(int32_t rootId) {
+  s_->w.Record(RecordType::SerializedStreamHeader);
+  s_->w.I32(rootId);
+  s_->w.I32(-1);
+  s_->w.I32(1);
+  s_->w.I32(0);
+}
+
+void RecordWriter::DeclareLibrary(int32_t id, std::string_view name) {
+  s_->libraries.emplace_back(id, name);
+}
+
+void RecordWriter::Class(int32_t id, const std::shared_ptr<const ClassLayout>& layout) {
+  ByteWriter& w = s_->w;
+  if (int32_t metadataId = s_->KnownLayout(layout); metadataId != 0) {
+    w.Record(RecordType::ClassWithId);
+    w.I32(id);
+    w.I32(metadataId);
+    return;
+  }
+  s_->EnsureLibrary(layout->libraryId);
+  for (const MemberInfo& m : layout->members)
+    if (m.type == BinaryType::Class) s_->EnsureLibrary(m.libraryId);
+  w.Record(layout->libraryId != 0 ? RecordType::ClassWithMembersAndTypes
+                                  : RecordType::SystemClassWithMembersAndTypes);
+  w.I32(id);
+  w.String(layout->name);
+  w.I32(static_cast<int32_t>(layout->members.size()));
+  for (const MemberInfo& m : layout->members)
+    w.String(m.name);
+  for (const MemberInfo& m : layout->members)
+    w.U8(static_cast<uint8_t>(m.type));
+  for (const MemberInfo& m : layout->members) {
+    switch (m.type) {
+      case BinaryType::Primitive:
+      case BinaryType::PrimitiveArray:
+        w.U8(static_cast<uint8_t>(m.primitive));
+        break;
+      case BinaryType::SystemClass:
+        w.String(m.className);
+        break;
+      case BinaryType::Class:
+        w.String(m.className);
+        w.I32(m.libraryId);
+        break;
+      default:
+        break;
+    }
+  }
+  if (layout->libraryId != 0) w.I32(layout->libraryId);
+  s_->layouts.emplace_back(layout, id);
+}
+
+void RecordWriter::RawPrimitive(const Primitive& p) {
+  s_->w.Primitive(p);
+}
+
+void RecordWriter::TypedPrimitive(const Primitive& p) {
+  s_->w.Record(RecordType::MemberPrimitiveTyped);
+  s_->w.U8(static_cast<uint8_t>(PrimitiveTypeOf(p)));
+  s_->w.Primitive(p);
+}
+
+void RecordWriter::String(int32_t id, std::string_view value) {
+  s_->w.Record(RecordType::BinaryObjectString);
+  s_->w.I32(id);
+  s_->w.String(value);
+}
+
+void RecordWriter::Reference(int32_t id) {
+  s_->w.Record(RecordType::MemberReference);
+  s_->w.I32(id);
+}
+
+void RecordWriter::Null() {
+  s_->w.Record(RecordType::ObjectNull);
+}
+
+void RecordWriter::ClassArray(int32_t id, BinaryType itemType, std::string_view itemClass,
+                              int32_t itemLibraryId, int32_t length) {
+  if (itemType == BinaryType::Class) s_->EnsureLibrary(itemLibraryId);
+  ByteWriter& w = s_->w;
+  w.Record(RecordType::BinaryArray);
+  w.I32(id);
+  w.U8(0);  // Single-dimension.
+  w.I32(1);
+  w.I32(length);
+  w.U8(static_cast<uint8_t>(itemType));
+  w.String(itemClass);
+  if (itemType == BinaryType::Class) w.I32(itemLibraryId);
+}
+
+void RecordWriter::MessageEnd() {
+  s_->w.Record(RecordType::MessageEnd);
+}
+
+std::string RecordWriter::Take() {
+  return s_->w.Take();
+}
+
 PrimitiveType PrimitiveTypeOf(const Primitive& p) {
   switch (p.index()) {
     case 0:
@@ -547,7 +606,7 @@ PrimitiveType PrimitiveTypeOf(const Primitive& p) {
 }
 
 std::string Write(const Document& doc) {
-  return RecordWriter(doc).Run();
+  return DocumentWriter(doc).Run();
 }
 
 Document Read(std::string_view bytes, const ReadOptions& options) {

@@ -142,6 +142,40 @@ struct Document {
   std::unordered_map<int32_t, Object> objects;
 };
 
+// Writes records one after another; the caller lays out the object graph (Write does it for a
+// Document). A class's metadata is written with its first object and referred to by later objects
+// of the same layout; a library's record goes right before the first class that needs it.
+class RecordWriter {
+ public:
+  RecordWriter();
+  ~RecordWriter();
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
+
+  void Header(int32_t rootId);
+  // Names library `id`; its record is written when a class first needs it.
+  void DeclareLibrary(int32_t id, std::string_view name);
+  // A class record; its member values must follow, in layout order.
+  void Class(int32_t id, const std::shared_ptr<const ClassLayout>& layout);
+  // The value of a member declared Primitive: its bytes alone.
+  void RawPrimitive(const Primitive& p);
+  // A primitive in a member of another kind (a boxed value).
+  void TypedPrimitive(const Primitive& p);
+  void String(int32_t id, std::string_view value);
+  void Reference(int32_t id);
+  void Null();
+  // A single-dimension array of class instances; its `length` items must follow.
+  void ClassArray(int32_t id, BinaryType itemType, std::string_view itemClass,
+                  int32_t itemLibraryId, int32_t length);
+  void MessageEnd();
+  // The bytes written so far; the writer is empty afterwards.
+  std::string Take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // The records for `doc`: header, objects from the root outwards (each library before its first
 // class, metadata reused for later objects of the same layout, strings and value types in
 // place), message end. Throws FormatError for a document that cannot be laid out.

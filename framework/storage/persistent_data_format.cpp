@@ -2,6 +2,7 @@
 // string-to-object dictionary; reading checks every object against the layouts written here.
 #include "framework/storage/persistent_data_format.hpp"
 
+#include <deque>
 #include <unordered_set>
 
 namespace Quillmoor::DataStorage::BinaryFormat {
@@ -78,80 +79,125 @@ int32_t BucketCount(size_t n) {
 
 // ---------------------------------------------------------------------------------------------
 
-class Builder {
+// Streams a PersistentData as records, breadth first like the runtime's formatter: each object's
+// record, then the objects it refers to in the order it referred to them. Strings and the pairs
+// (value types) are written in place.
+class StreamWriter {
  public:
-  Document Build(const PersistentData& root) {
-    doc_.rootId = kRootId;
-    doc_.libraries[kLibraryId] = kLibraryName;
-    AddPersistentData(root, 0, kRootId);
-    return std::move(doc_);
+  std::string Run(const PersistentData& root) {
+    w_.DeclareLibrary(kLibraryId, kLibraryName);
+    w_.Header(kRootId);
+    WritePersistentData(kRootId, root, 0);
+    while (!queue_.empty()) {
+      Pending p = queue_.front();
+      queue_.pop_front();
+      switch (p.kind) {
+        case Pending::PersistentData:
+          WritePersistentData(p.id, *p.data, p.depth);
+          break;
+        case Pending::Dictionary:
+          WriteDictionary(p.id, *p.data, p.depth);
+          break;
+        case Pending::Comparer:
+          w_.Class(p.id, L().comparer);
+          break;
+        case Pending::Pairs:
+          WritePairs(p.id, *p.data, p.depth);
+          break;
+        case Pending::ShortDouble:
+          w_.Class(p.id, L().shortDouble);
+          w_.RawPrimitive(Primitive{std::get<DataType::ShortDouble>(*p.value).value});
+          break;
+        case Pending::Vector: {
+          const auto& v = std::get<Engine::Vector3>(*p.value);
+          w_.Class(p.id, L().vector);
+          w_.RawPrimitive(Primitive{v.x});
+          w_.RawPrimitive(Primitive{v.y});
+          w_.RawPrimitive(Primitive{v.z});
+          break;
+        }
+      }
+    }
+    w_.MessageEnd();
+    return w_.Take();
   }
 
  private:
-  int32_t Add(Object obj) {
-    int32_t id = nextId_++;
-    doc_.objects.emplace(id, std::move(obj));
-    return id;
-  }
+  struct Pending {
+    enum Kind { PersistentData, Dictionary, Comparer, Pairs, ShortDouble, Vector } kind;
+    int32_t id;
+    const DataStorage::PersistentData* data = nullptr;
+    const DataStorage::Value* value = nullptr;
+    int depth = 0;
+  };
 
-  void AddPersistentData(const PersistentData& pd, int depth, int32_t id) {
+  void WritePersistentData(int32_t id, const PersistentData& pd, int depth) {
     if (depth > kMaxNesting)
       throw FormatError("children nest more than " + std::to_string(kMaxNesting) + " deep", 0);
-    doc_.objects.emplace(id, ClassObject{L().persistentData, {Reference{nextId_}}, false});
+    w_.Class(id, L().persistentData);
     const int32_t dictId = nextId_++;
-    if (comparerId_ == 0) comparerId_ = nextId_++;
-    const int32_t count = static_cast<int32_t>(pd.Count());
-    if (count == 0) {
-      doc_.objects.emplace(dictId, ClassObject{L().dictionaryEmpty,
-                                               {Primitive{int32_t{0}}, Reference{comparerId_},
-                                                Primitive{int32_t{0}}},
-                                               false});
-    } else {
-      const int32_t arrayId = nextId_++;
-      doc_.objects.emplace(dictId,
-                           ClassObject{L().dictionary,
-                                       {Primitive{count}, Reference{comparerId_},
-                                        Primitive{BucketCount(pd.Count())}, Reference{arrayId}},
-                                       false});
-      ArrayObject pairs{BinaryType::SystemClass, kPairClass, 0, {}};
-      pairs.items.reserve(pd.Count());
-      for (const auto& [key, value] : pd) {
-        int32_t keyId = Add(StringObject{key});
-        Nrbf::Value stored = AddValue(value, depth);
-        int32_t pairId = nextValueId_--;
-        doc_.objects.emplace(pairId, ClassObject{L().pair, {Reference{keyId}, stored}, true});
-        pairs.items.push_back(Reference{pairId});
-      }
-      doc_.objects.emplace(arrayId, std::move(pairs));
-    }
-    if (!doc_.objects.contains(comparerId_))
-      doc_.objects.emplace(comparerId_, ClassObject{L().comparer, {}, false});
+    w_.Reference(dictId);
+    queue_.push_back({Pending::Dictionary, dictId, &pd, nullptr, depth});
   }
 
-  Nrbf::Value AddValue(const DataStorage::Value& value, int depth) {
-    return std::visit(
-        [&](const auto& v) -> Nrbf::Value {
+  void WriteDictionary(int32_t id, const PersistentData& pd, int depth) {
+    if (comparerId_ == 0) {
+      comparerId_ = nextId_++;
+      queue_.push_back({Pending::Comparer, comparerId_});
+    }
+    if (pd.Count() == 0) {
+      w_.Class(id, L().dictionaryEmpty);
+      w_.RawPrimitive(Primitive{int32_t{0}});
+      w_.Reference(comparerId_);
+      w_.RawPrimitive(Primitive{int32_t{0}});
+      return;
+    }
+    w_.Class(id, L().dictionary);
+    w_.RawPrimitive(Primitive{static_cast<int32_t>(pd.Count())});
+    w_.Reference(comparerId_);
+    w_.RawPrimitive(Primitive{BucketCount(pd.Count())});
+    const int32_t pairsId = nextId_++;
+    w_.Reference(pairsId);
+    queue_.push_back({Pending::Pairs, pairsId, &pd, nullptr, depth});
+  }
+
+  void WritePairs(int32_t id, const PersistentData& pd, int depth) {
+    w_.ClassArray(id, BinaryType::SystemClass, kPairClass, 0, static_cast<int32_t>(pd.Count()));
+    for (const auto& [key, value] : pd) {
+      w_.Class(nextValueId_--, L().pair);
+      w_.String(nextId_++, key);
+      WriteValue(value, depth);
+    }
+  }
+
+  void WriteValue(const DataStorage::Value& value, int depth) {
+    std::visit(
+        [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, std::string>) {
-            return Reference{Add(StringObject{v})};
+            w_.String(nextId_++, v);
           } else if constexpr (std::is_same_v<T, DataType::ShortDouble>) {
-            return Reference{Add(ClassObject{L().shortDouble, {Primitive{v.value}}, false})};
+            Refer({Pending::ShortDouble, 0, nullptr, &value, depth});
           } else if constexpr (std::is_same_v<T, Engine::Vector3>) {
-            return Reference{Add(
-                ClassObject{L().vector, {Primitive{v.x}, Primitive{v.y}, Primitive{v.z}}, false})};
+            Refer({Pending::Vector, 0, nullptr, &value, depth});
           } else if constexpr (std::is_same_v<T, PersistentDataPtr>) {
             if (!v) throw FormatError("a child of the store is empty", 0);
-            int32_t id = nextId_++;
-            AddPersistentData(*v, depth + 1, id);
-            return Reference{id};
+            Refer({Pending::PersistentData, 0, v.get(), nullptr, depth + 1});
           } else {
-            return Primitive{v};
+            w_.TypedPrimitive(Primitive{v});
           }
         },
         value);
   }
 
-  Document doc_;
+  void Refer(Pending p) {
+    p.id = nextId_++;
+    w_.Reference(p.id);
+    queue_.push_back(p);
+  }
+
+  RecordWriter w_;
+  std::deque<Pending> queue_;
   int32_t nextId_ = kLibraryId + 1;
   int32_t nextValueId_ = -1;
   int32_t comparerId_ = 0;
@@ -325,7 +371,7 @@ const std::string kShortDoubleClass = "Quillmoor.DataType.ShortDouble";
 const std::string kVectorClass = "Quillmoor.DataType.SVector3";
 
 std::string Serialize(const PersistentData& data) {
-  return Write(Builder().Build(data));
+  return StreamWriter().Run(data);
 }
 
 PersistentDataPtr Deserialize(std::string_view bytes) {

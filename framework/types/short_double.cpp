@@ -26,8 +26,11 @@ std::vector<Unit> BuildUnit1() {
   units.reserve(304);
   for (const char* name : {"", "K", "M", "B", "T"})
     units.push_back({static_cast<int>(units.size()) * 3, name});
-  for (int k = 5; k < 304; ++k)
-    units.push_back({k + 10, "e" + std::to_string(k + 10)});
+  for (int k = 5; k < 304; ++k) {
+    std::string name = "e";  // Appended, not "e" + ..., which trips a false GCC 12 warning.
+    name += std::to_string(k + 10);
+    units.push_back({k + 10, std::move(name)});
+  }
   return units;
 }
 

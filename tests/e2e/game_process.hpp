@@ -15,8 +15,10 @@ struct GameRun {
   std::string output;  // stdout and stderr together.
 };
 
-// The virtual display windowed runs use (CI has no screen).
-inline const char* const kVirtualDisplay = "xvfb-run -a -s '-screen 0 1080x1920x24'";
+// The virtual display windowed runs use (CI has no screen). The software GL driver keeps some
+// memory to the end of the process, which a sanitizer build would report as ours.
+inline const char* const kVirtualDisplay =
+    "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1080x1920x24'";
 
 inline std::string ShellQuote(const std::string& s) {
   std::string out = "'";

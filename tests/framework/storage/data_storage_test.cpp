@@ -150,7 +150,6 @@ class FaultyFiles : public IStorageFiles {
   bool Remove(const std::string& p, std::string* e) override {
     return Fails("remove", p) ? Failed(e) : real_->Remove(p, e);
   }
-  void SyncDirectory(const std::string& dir) override { real_->SyncDirectory(dir); }
 
  private:
   bool Fails(const std::string& op, const std::string& path) {
@@ -174,11 +173,10 @@ TEST_F(DataStorageTest, ASaveInterruptedAtAnyStepLeavesALoadableStore) {
     int expected;  // The value the next load finds: the old store (1) or the new one (2).
   };
   const Step steps[] = {
-      {"deleting the old backup", "remove", "-bak", 1, 1},
       {"moving the store to the backup", "rename", "data.dat", 1, 1},
       {"writing the temporary file", "write", "-tmp", 1, 1},
       {"renaming the temporary file", "rename", "-tmp", 1, 1},
-      {"deleting the backup", "remove", "-bak", 2, 2},
+      {"deleting the backup", "remove", "-bak", 1, 2},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);

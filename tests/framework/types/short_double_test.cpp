@@ -7,6 +7,7 @@
 
 #include "framework/types/short_double.hpp"
 #include "framework/types/svector.hpp"
+#include "framework/types/svector_json.hpp"
 
 using Quillmoor::DataType::NumberFormatInfo;
 using Quillmoor::DataType::ShortDouble;
@@ -174,13 +175,19 @@ TEST_F(ShortDoubleTest, MixesWithPlainNumbersInArithmetic) {
   EXPECT_EQ(ShortDouble(0.1).AsFloat(), 0.1f);
 }
 
-TEST_F(ShortDoubleTest, StoredVectorsConvertToEngineVectors) {
+TEST_F(ShortDoubleTest, StoredVectorsConvertToEngineVectorsAndHaveXYZJson) {
   Quillmoor::DataType::SVector3 s(Engine::Vector3(1, 2, 3));
   Engine::Vector3 back = s;
   EXPECT_EQ(back.z, 3.0f);
   Quillmoor::DataType::SVector2 t(4, 5);
   Engine::Vector2 flat = t;
   EXPECT_EQ(flat.y, 5.0f);
+  EXPECT_EQ(nlohmann::json(s).dump(), R"({"x":1.0,"y":2.0,"z":3.0})");
+  EXPECT_EQ(nlohmann::json(t).dump(), R"({"x":4.0,"y":5.0})");
+  EXPECT_EQ(nlohmann::json::parse(R"({"y":2,"x":1})").get<Quillmoor::DataType::SVector2>(),
+            Quillmoor::DataType::SVector2(1, 2));
+  EXPECT_THROW(nlohmann::json::parse(R"({"x":1})").get<Quillmoor::DataType::SVector2>(),
+               nlohmann::json::exception);
 }
 
 }  // namespace
