@@ -1,6 +1,10 @@
 // The device services in use.
 #include "engine/services/services.hpp"
 
+#include <random>
+
+#include "engine/core/prefs.hpp"
+
 namespace Engine::Services {
 
 namespace {
@@ -69,6 +73,18 @@ void ConfigureLocal(const LocalServiceSettings& settings) {
 }
 const LocalServiceSettings& LocalSettings() {
   return R().settings;
+}
+
+std::string DeviceUniqueIdentifier() {
+  constexpr const char* kKey = "device_unique_identifier";
+  std::string id = Prefs::GetString(kKey);
+  if (!id.empty()) return id;
+  std::random_device rd;
+  const char* hex = "0123456789abcdef";
+  for (int i = 0; i < 32; ++i)
+    id.push_back(hex[rd() % 16]);
+  Prefs::SetString(kKey, id);
+  return id;
 }
 
 void ResetAll() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "engine/services/ad_mediation_sdk.hpp"
 #include "engine/services/analytics_sdk.hpp"
@@ -33,6 +34,9 @@ struct LocalServiceSettings {
 };
 void ConfigureLocal(const LocalServiceSettings& settings);
 const LocalServiceSettings& LocalSettings();
+
+// A random identifier made once for this installation and kept in the preference store.
+std::string DeviceUniqueIdentifier();
 
 // Drops every service; the next use makes the local ones again.
 void ResetAll();
