@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "app/options.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace App {
 
@@ -23,13 +26,20 @@ constexpr double kDefaultTimeout = 10.0;
 // ---------------------------------------------------------------------------------------------
 // Fingers through the engine's input layer.
 
-bool InputAvailable() {
-  return false;
+// Scripted fingers are touches: finger 0 is the one a mouse would be, finger 1 the second of
+// a pinch.
+void FingerDown(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Began, at);
 }
-void FingerDown(int, Vector2) {}
-void FingerMove(int, Vector2) {}
-void FingerUp(int, Vector2) {}
-void TypeText(const std::string&) {}
+void FingerMove(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Moved, at);
+}
+void FingerUp(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Ended, at);
+}
+void TypeText(const std::string& text) {
+  Input::InjectText(text);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parsing.
@@ -254,6 +264,21 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
     Fail(step, "nothing active named '" + step.text + "' to tap");
     return false;
   }
+  // A UI element is tapped at the centre of its rectangle, anything else where the main camera
+  // shows its position.
+  if (auto* rect = dynamic_cast<RectTransform*>(target->GetTransform());
+      rect != nullptr && target->GetComponentInParent<Canvas>() != nullptr) {
+    Canvas::ForceUpdateCanvases();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    *pixels = Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    if (pixels->x < 0 || pixels->y < 0 || pixels->x >= Screen::Width() ||
+        pixels->y >= Screen::Height()) {
+      Fail(step, "'" + step.text + "' is not on the screen");
+      return false;
+    }
+    return true;
+  }
   Camera* camera = Camera::GetMain();
   if (camera == nullptr) {
     Fail(step, "no main camera to find '" + step.text + "' on the screen");
@@ -291,10 +316,6 @@ void ScriptDriver::Tick() {
 
 bool ScriptDriver::Advance(Step& step) {
   const double elapsed = Time::UnscaledTime() - startedAt_;
-  if (Injects(step.kind) && !InputAvailable()) {
-    Fail(step, "input injection is not built into this game yet");
-    return true;
-  }
   switch (step.kind) {
     case Kind::Wait:
       return elapsed + 1e-6 >= step.seconds;

@@ -60,6 +60,9 @@ std::unique_ptr<GameDataLocal> GameData::Data;
 
 GameDataLocal GameData::GetGameData() {
   Engine::Prefs::DeleteAll();
+  // Written at once: the fresh record is saved right after, and a crash in between must not
+  // bring the old paint back onto the new starter slot.
+  Engine::Prefs::Save();
   GameDataLocal d;
   d.CurrentLevel = 1;
   d.CurrentLevelMap = 1;

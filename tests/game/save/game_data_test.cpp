@@ -65,7 +65,9 @@ TEST_F(GameDataTest, ARecordOfAnEarlierFormatStartsOverAndEmptiesThePreferences)
     SCOPED_TRACE(old);
     WriteSave(old);
     Engine::Prefs::SetString("Hand7_0_0", "paint");
+    ASSERT_TRUE(Engine::Prefs::Save());
     GameData::LoadData();
+    Engine::Prefs::Reload();  // What a restart after a crash here would find.
     EXPECT_EQ(GameData::Data->CurrentLevel, 1);
     EXPECT_EQ(GameData::Data->Coin, 0.0f);
     EXPECT_EQ(ReadSave(), kFreshFile);
