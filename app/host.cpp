@@ -8,6 +8,7 @@
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
 #include "engine/platform/gles3_renderer.hpp"
 #include "engine/platform/glfw_window.hpp"
 #include "engine/platform/openal_audio.hpp"
@@ -16,6 +17,30 @@
 namespace App {
 
 using namespace Engine;
+
+namespace {
+
+std::string EncodeUtf8(uint32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x110000) {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+}  // namespace
 
 std::string ApplyOptions(const Options& o) {
   if (!o.logFile.empty() && !Log::OpenFile(o.logFile))
@@ -73,7 +98,15 @@ bool Host::Start(World& world, std::string* error) {
 
 void Host::WireWindow(World& world) {
   Platform::WindowCallbacks cb;
-  cb.focus = [&world](bool focused) { world.SendApplicationFocus(focused); };
+  // The mouse is finger 0.
+  cb.pointerButton = [](bool down, float x, float y) { Input::InjectMouseButton(0, down, {x, y}); };
+  cb.pointerMove = [](float x, float y) { Input::InjectMouseMove({x, y}); };
+  cb.character = [](uint32_t codepoint) { Input::InjectText(EncodeUtf8(codepoint)); };
+  cb.key = [](KeyCode key, bool down) { Input::InjectKey(key, down); };
+  cb.focus = [&world](bool focused) {
+    if (!focused) Input::Reset();
+    world.SendApplicationFocus(focused);
+  };
   cb.iconify = [this, &world](bool iconified) {
     iconified_ = iconified;
     AudioListener::SetPause(iconified);

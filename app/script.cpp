@@ -8,8 +8,11 @@
 #include <sstream>
 
 #include "app/options.hpp"
+#include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
+#include "engine/input/input.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/ui.hpp"
 
 namespace App {
 
@@ -23,24 +26,31 @@ constexpr double kDefaultTimeout = 10.0;
 // ---------------------------------------------------------------------------------------------
 // Fingers through the engine's input layer.
 
-bool InputAvailable() {
-  return false;
+// Scripted fingers are touches: finger 0 is the one a mouse would be, finger 1 the second of
+// a pinch.
+void FingerDown(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Began, at);
 }
-void FingerDown(int, Vector2) {}
-void FingerMove(int, Vector2) {}
-void FingerUp(int, Vector2) {}
-void TypeText(const std::string&) {}
+void FingerMove(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Moved, at);
+}
+void FingerUp(int id, Vector2 at) {
+  Input::InjectTouch(id, TouchPhase::Ended, at);
+}
+void TypeText(const std::string& text) {
+  Input::InjectText(text);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Parsing.
 
-struct StepSpec {
+struct StepForm {
   const char* key;
   ScriptDriver::Kind kind;
   std::set<std::string> extras;  // Other keys the step may have.
 };
 
-const StepSpec kSpecs[] = {
+const StepForm kForms[] = {
     {"wait", ScriptDriver::Kind::Wait, {}},
     {"wait_for", ScriptDriver::Kind::WaitFor, {"timeout"}},
     {"tap", ScriptDriver::Kind::Tap, {}},
@@ -86,24 +96,24 @@ std::string Text(const Json& v, const char* key, bool allowEmpty) {
 
 ScriptDriver::Step ParseStep(const Json& obj) {
   if (!obj.is_object()) throw std::invalid_argument("a step must be a JSON object");
-  const StepSpec* spec = nullptr;
-  for (const StepSpec& s : kSpecs)
+  const StepForm* form = nullptr;
+  for (const StepForm& s : kForms)
     if (obj.contains(s.key)) {
-      if (spec != nullptr)
-        throw std::invalid_argument(std::string("has both \"") + spec->key + "\" and \"" + s.key +
+      if (form != nullptr)
+        throw std::invalid_argument(std::string("has both \"") + form->key + "\" and \"" + s.key +
                                     "\"");
-      spec = &s;
+      form = &s;
     }
-  if (spec == nullptr)
+  if (form == nullptr)
     throw std::invalid_argument("names no step (wait, wait_for, tap, tap_at, ...)");
   for (const auto& [key, value] : obj.items())
-    if (key != spec->key && !spec->extras.count(key))
-      throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + spec->key +
+    if (key != form->key && !form->extras.count(key))
+      throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + form->key +
                                   "\" step");
 
-  ScriptDriver::Step step{spec->kind, 0, "", "", {}, {}, 0.0, 0.0};
-  const Json& v = obj[spec->key];
-  switch (spec->kind) {
+  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0};
+  const Json& v = obj[form->key];
+  switch (form->kind) {
     case ScriptDriver::Kind::Wait:
       if (!v.is_number() || v.get<double>() < 0)
         throw std::invalid_argument("\"wait\" must be seconds, at least 0");
@@ -126,12 +136,12 @@ ScriptDriver::Step ParseStep(const Json& obj) {
     case ScriptDriver::Kind::Drag:
     case ScriptDriver::Kind::Pinch:
       if (!v.is_array() || v.size() != 2)
-        throw std::invalid_argument(std::string("\"") + spec->key +
+        throw std::invalid_argument(std::string("\"") + form->key +
                                     "\" must be [[x0, y0], [x1, y1]]");
       step.a = Point(v[0], "the first point");
       step.b = Point(v[1], "the second point");
       step.seconds = Number(obj, "seconds", 0.0, true);
-      if (spec->kind == ScriptDriver::Kind::Pinch) {
+      if (form->kind == ScriptDriver::Kind::Pinch) {
         if (!obj.contains("spread") || !obj["spread"].is_number())
           throw std::invalid_argument("needs \"spread\"");
         step.spread = obj["spread"].get<double>();
@@ -254,6 +264,21 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
     Fail(step, "nothing active named '" + step.text + "' to tap");
     return false;
   }
+  // A UI element is tapped at the centre of its rectangle, anything else where the main camera
+  // shows its position.
+  if (auto* rect = dynamic_cast<RectTransform*>(target->GetTransform());
+      rect != nullptr && target->GetComponentInParent<Canvas>() != nullptr) {
+    Canvas::ForceUpdateCanvases();
+    Vector3 corners[4];
+    rect->GetWorldCorners(corners);
+    *pixels = Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
+    if (pixels->x < 0 || pixels->y < 0 || pixels->x >= Screen::Width() ||
+        pixels->y >= Screen::Height()) {
+      Fail(step, "'" + step.text + "' is not on the screen");
+      return false;
+    }
+    return true;
+  }
   Camera* camera = Camera::GetMain();
   if (camera == nullptr) {
     Fail(step, "no main camera to find '" + step.text + "' on the screen");
@@ -291,10 +316,6 @@ void ScriptDriver::Tick() {
 
 bool ScriptDriver::Advance(Step& step) {
   const double elapsed = Time::UnscaledTime() - startedAt_;
-  if (Injects(step.kind) && !InputAvailable()) {
-    Fail(step, "input injection is not built into this game yet");
-    return true;
-  }
   switch (step.kind) {
     case Kind::Wait:
       return elapsed + 1e-6 >= step.seconds;

@@ -136,9 +136,10 @@ struct PhysicsWorld : WorldModule {
 
   // Brings every entry's box and attached body up to date.
   void Refresh();
-  // `skipBody`: colliders attached to it are not seen (a body's own probes).
+  // `skipBody`: colliders attached to it are not seen (a body's own probes). Without `refresh`
+  // the boxes are taken as they are (inside the step, which keeps them current itself).
   bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask, bool triggers,
-               const Rigidbody* skipBody = nullptr);
+               const Rigidbody* skipBody = nullptr, bool refresh = true);
   bool HitsTriggers(QueryTriggerInteraction q) const {
     return q == QueryTriggerInteraction::Collide ||
            (q == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);

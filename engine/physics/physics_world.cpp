@@ -187,9 +187,9 @@ void PhysicsWorld::Refresh() {
 }
 
 bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
-                           bool triggers, const Rigidbody* skipBody) {
+                           bool triggers, const Rigidbody* skipBody, bool refresh) {
   if (!(maxDistance >= 0.0f) || ray.direction.SqrMagnitude() < 0.5f) return false;
-  Refresh();
+  if (refresh) Refresh();
   Vector3 invDir = detail::SafeInverse(ray.direction);
   float best = maxDistance;
   bool found = false;
@@ -241,7 +241,7 @@ void PhysicsWorld::Integrate(Rigidbody* body, float dt) {
       Vector3 from{own.center.x + move.x + f[0] * own.extents.x, own.center.y,
                    own.center.z + move.z + f[1] * own.extents.z};
       RaycastHit h;
-      if (Raycast(Ray(from, Vector3::Down()), h, reach, Physics::kAllLayers, false, body))
+      if (Raycast(Ray(from, Vector3::Down()), h, reach, Physics::kAllLayers, false, body, false))
         support = std::max(support, h.point.y);
     }
     float bottom = own.Min().y;

@@ -127,12 +127,15 @@ constexpr const char* kUiVertex = R"(
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_grey;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
+out float v_grey;
 void main() {
   v_uv = a_uv;
   v_color = a_color;
+  v_grey = a_grey;
   gl_Position = vec4(a_position / u_screen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -141,9 +144,14 @@ constexpr const char* kUiFragment = R"(
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
+in float v_grey;
 uniform sampler2D u_texture;
 out vec4 o_color;
-void main() { o_color = texture(u_texture, v_uv) * v_color; }
+void main() {
+  vec4 c = texture(u_texture, v_uv) * v_color;
+  c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.3, 0.59, 0.11))), v_grey);
+  o_color = c;
+}
 )";
 
 GLuint Compile(GLenum type, const std::string& source, std::string* error) {
@@ -300,6 +308,9 @@ class Gles3Backend final : public IRenderBackend {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UIVertex),
                           reinterpret_cast<void*>(offsetof(UIVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
+                          reinterpret_cast<void*>(offsetof(UIVertex, grey)));
     glBindVertexArray(0);
     return true;
   }

@@ -20,29 +20,41 @@ void OnGlfwError(int code, const char* description) {
   g_lastGlfwError = std::string(description) + " (GLFW error " + std::to_string(code) + ")";
 }
 
-WindowKey KeyOf(int key) {
+KeyCode KeyOf(int key) {
+  if (key >= GLFW_KEY_A && key <= GLFW_KEY_Z)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - GLFW_KEY_A));
+  if (key >= GLFW_KEY_0 && key <= GLFW_KEY_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - GLFW_KEY_0));
+  if (key >= GLFW_KEY_F1 && key <= GLFW_KEY_F12)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - GLFW_KEY_F1));
   switch (key) {
     case GLFW_KEY_BACKSPACE:
-      return WindowKey::Backspace;
+      return KeyCode::Backspace;
+    case GLFW_KEY_TAB:
+      return KeyCode::Tab;
     case GLFW_KEY_ENTER:
     case GLFW_KEY_KP_ENTER:
-      return WindowKey::Enter;
+      return KeyCode::Return;
     case GLFW_KEY_ESCAPE:
-      return WindowKey::Escape;
-    case GLFW_KEY_TAB:
-      return WindowKey::Tab;
-    case GLFW_KEY_LEFT:
-      return WindowKey::Left;
-    case GLFW_KEY_RIGHT:
-      return WindowKey::Right;
+      return KeyCode::Escape;
+    case GLFW_KEY_SPACE:
+      return KeyCode::Space;
     case GLFW_KEY_DELETE:
-      return WindowKey::Delete;
+      return KeyCode::Delete;
+    case GLFW_KEY_LEFT:
+      return KeyCode::LeftArrow;
+    case GLFW_KEY_RIGHT:
+      return KeyCode::RightArrow;
+    case GLFW_KEY_UP:
+      return KeyCode::UpArrow;
+    case GLFW_KEY_DOWN:
+      return KeyCode::DownArrow;
     case GLFW_KEY_HOME:
-      return WindowKey::Home;
+      return KeyCode::Home;
     case GLFW_KEY_END:
-      return WindowKey::End;
+      return KeyCode::End;
     default:
-      return WindowKey::Other;
+      return KeyCode::None;
   }
 }
 
@@ -84,10 +96,12 @@ struct GlfwWindow::Handlers {
     if (auto& cb = Of(w)->callbacks_.character) cb(codepoint);
   }
   static void Key(GLFWwindow* w, int key, int /*scancode*/, int action, int /*mods*/) {
-    if (auto& cb = Of(w)->callbacks_.key) {
-      if (action == GLFW_PRESS || action == GLFW_REPEAT) cb(KeyOf(key), true);
-      if (action == GLFW_RELEASE) cb(KeyOf(key), false);
-    }
+    auto& cb = Of(w)->callbacks_.key;
+    const KeyCode code = KeyOf(key);
+    if (!cb || code == KeyCode::None) return;
+    // A held key repeats as further presses, so a held backspace keeps deleting.
+    if (action == GLFW_PRESS || action == GLFW_REPEAT) cb(code, true);
+    if (action == GLFW_RELEASE) cb(code, false);
   }
   static void Focus(GLFWwindow* w, int focused) {
     if (auto& cb = Of(w)->callbacks_.focus) cb(focused == GLFW_TRUE);

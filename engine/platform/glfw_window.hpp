@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/input.hpp"
+
 namespace Engine::Platform {
 
 struct WindowSettings {
@@ -19,14 +21,12 @@ struct WindowSettings {
   int samples = 4;  // Multisampling; tried without when the driver refuses.
 };
 
-enum class WindowKey { Backspace, Enter, Escape, Tab, Left, Right, Delete, Home, End, Other };
-
 struct WindowCallbacks {
   // The mouse as one pointer: button 0 pressed or released at a point, and moves.
   std::function<void(bool down, float x, float y)> pointerButton;
   std::function<void(float x, float y)> pointerMove;
   std::function<void(uint32_t codepoint)> character;
-  std::function<void(WindowKey key, bool down)> key;
+  std::function<void(KeyCode key, bool down)> key;  // Keys the engine knows; others are left out.
   std::function<void(bool focused)> focus;
   std::function<void(bool iconified)> iconify;
   std::function<void(int width, int height)> framebufferResized;

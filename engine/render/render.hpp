@@ -42,6 +42,9 @@ class ShaderValues {
 
 inline constexpr std::string_view kColorProperty = "_Color";
 inline constexpr std::string_view kMainTexProperty = "_MainTex";
+// On a UI element's material: 1 shows the element in grey (luminance 0.3 r + 0.59 g + 0.11 b),
+// values between blend towards it. The material's "_Color" tints the element too.
+inline constexpr std::string_view kGrayscaleProperty = "_Grayscale";
 
 // How a material's vertices are placed: from the mesh, or read from a baked position texture
 // ("_AnimTex": one row per frame, a column per vertex at the second texture coordinate's x;

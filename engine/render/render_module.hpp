@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "engine/render/glyph_atlas.hpp"
 #include "engine/render/render.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/ui_geometry.hpp"
 
 namespace Engine {
 
@@ -24,8 +26,13 @@ struct RenderModule : WorldModule {
   std::vector<Outline*> outlines;
   Color ambient = Color(0.42f, 0.45f, 0.52f, 1.0f);
   RenderFrame frame;
+  GlyphAtlas atlas;
+  std::vector<UIPiece> pieces;  // Kept between frames for its memory.
   std::vector<std::pair<std::string, Renderer::ScreenshotDone>> screenshots;
 };
+
+// Adds every canvas's elements to the frame (ui_recorder.cpp).
+void RecordCanvases(RenderModule& m);
 
 // Local bounds through a matrix: the box that holds the transformed box.
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);

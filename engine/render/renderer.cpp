@@ -109,6 +109,7 @@ class RenderRecorder {
           pass.transparent.begin(), pass.transparent.end(),
           [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
     }
+    RecordCanvases(m);
   }
 };
 

@@ -49,11 +49,12 @@ struct CameraPass {
   std::vector<OutlineItem> outlines;
 };
 
-// Screen-space UI geometry: pixels from the bottom left, premultiplied by nothing.
+// Screen-space UI geometry: pixels from the bottom left.
 struct UIVertex {
   float x, y;
   float u, v;
   Color32 color;
+  float grey;  // 0: as it is, 1: in grey.
 };
 
 // A run of UI triangles sharing one texture.

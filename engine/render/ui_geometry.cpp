@@ -58,15 +58,60 @@ std::vector<Vector2> Sweep(Vector2 c, float start, float sweep) {
 // ---------------------------------------------------------------------------------------------
 // Batching.
 
-void UIBatcher::Begin(const std::shared_ptr<Texture2D>* texture) {
+void UIBatcher::Begin(const std::shared_ptr<Texture2D>* texture, float grey) {
   texture_ = texture;
+  grey_ = std::clamp(grey, 0.0f, 1.0f);
+}
+
+void UIBatcher::SetClip(const Rect* clip) {
+  clipped_ = clip != nullptr;
+  if (clip != nullptr) clip_ = *clip;
 }
 
 void UIBatcher::Fan(const Vector2* points, const Vector2* uv, int count, Color32 color) {
   if (count < 3) return;
+  if (!clipped_) {
+    Emit(points, uv, count, color);
+    return;
+  }
+  // Each triangle of the fan cut to the mask's rectangle, texture coordinates carried along.
+  struct V {
+    Vector2 p, t;
+  };
+  for (int i = 1; i + 1 < count; ++i) {
+    std::vector<V> poly = {{points[0], uv[0]}, {points[i], uv[i]}, {points[i + 1], uv[i + 1]}};
+    const float edges[4] = {clip_.x, clip_.XMax(), clip_.y, clip_.YMax()};
+    for (int e = 0; e < 4 && !poly.empty(); ++e) {
+      const bool xAxis = e < 2, keepAbove = e % 2 == 0;
+      auto inside = [&](const V& v) {
+        const float c = xAxis ? v.p.x : v.p.y;
+        return keepAbove ? c >= edges[e] : c <= edges[e];
+      };
+      std::vector<V> out;
+      for (size_t k = 0; k < poly.size(); ++k) {
+        const V& a = poly[k];
+        const V& b = poly[(k + 1) % poly.size()];
+        if (inside(a)) out.push_back(a);
+        if (inside(a) != inside(b)) {
+          const float ca = xAxis ? a.p.x : a.p.y, cb = xAxis ? b.p.x : b.p.y;
+          const float t = (edges[e] - ca) / (cb - ca);
+          out.push_back({a.p + (b.p - a.p) * t, a.t + (b.t - a.t) * t});
+        }
+      }
+      poly = std::move(out);
+    }
+    if (poly.size() < 3) continue;
+    std::vector<Vector2> p(poly.size()), t(poly.size());
+    for (size_t k = 0; k < poly.size(); ++k)
+      p[k] = poly[k].p, t[k] = poly[k].t;
+    Emit(p.data(), t.data(), static_cast<int>(p.size()), color);
+  }
+}
+
+void UIBatcher::Emit(const Vector2* points, const Vector2* uv, int count, Color32 color) {
   const auto base = static_cast<uint32_t>(frame_.uiVertices.size());
   for (int i = 0; i < count; ++i)
-    frame_.uiVertices.push_back({points[i].x, points[i].y, uv[i].x, uv[i].y, color});
+    frame_.uiVertices.push_back({points[i].x, points[i].y, uv[i].x, uv[i].y, color, grey_});
   const auto first = static_cast<uint32_t>(frame_.uiIndices.size());
   for (int i = 1; i + 1 < count; ++i) {
     frame_.uiIndices.push_back(base);
@@ -75,12 +120,9 @@ void UIBatcher::Fan(const Vector2* points, const Vector2* uv, int count, Color32
   }
   const auto added = static_cast<uint32_t>(frame_.uiIndices.size()) - first;
   auto& batches = frame_.uiBatches;
-  const auto same = [&](const std::shared_ptr<Texture2D>* a, const std::shared_ptr<Texture2D>* b) {
-    const Texture2D* ta = a != nullptr ? a->get() : nullptr;
-    const Texture2D* tb = b != nullptr ? b->get() : nullptr;
-    return ta == tb;
-  };
-  if (!batches.empty() && same(batches.back().texture, texture_))
+  const Texture2D* texture = texture_ != nullptr ? texture_->get() : nullptr;
+  if (!batches.empty() &&
+      (batches.back().texture != nullptr ? batches.back().texture->get() : nullptr) == texture)
     batches.back().indexCount += added;
   else
     batches.push_back({texture_, first, added});
@@ -90,6 +132,61 @@ void UIBatcher::Quad(const UICorners& c, const Rect& r, Color32 color) {
   const Vector2 uv[4] = {
       {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
   Fan(c.data(), uv, 4, color);
+}
+
+void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces) {
+  const size_t n = pieces.size();
+  struct Placed {
+    Rect bounds;
+    const Texture2D* texture;
+    int layer;
+    size_t order;
+  };
+  std::vector<Placed> placed(n);
+  for (size_t i = 0; i < n; ++i) {
+    const UIPiece& p = pieces[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (uint32_t k = 0; k < p.indexCount; ++k) {
+      const UIVertex& v = frame.uiVertices[frame.uiIndices[p.firstIndex + k]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+      y1 = std::max(y1, v.y);
+    }
+    placed[i] = {Rect(x0, y0, x1 - x0, y1 - y0), p.texture != nullptr ? p.texture->get() : nullptr,
+                 0, i};
+  }
+  // Layers within a run: after each overlapped earlier piece, one layer later for another texture.
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i; j-- > 0 && pieces[j].run == pieces[i].run;) {
+      const Rect &a = placed[i].bounds, &b = placed[j].bounds;
+      if (a.x >= b.XMax() || b.x >= a.XMax() || a.y >= b.YMax() || b.y >= a.YMax()) continue;
+      placed[i].layer = std::max(
+          placed[i].layer, placed[j].layer + (placed[j].texture == placed[i].texture ? 0 : 1));
+    }
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (pieces[a].run != pieces[b].run) return pieces[a].run < pieces[b].run;
+    if (placed[a].layer != placed[b].layer) return placed[a].layer < placed[b].layer;
+    if (placed[a].texture != placed[b].texture) return placed[a].texture < placed[b].texture;
+    return a < b;
+  });
+  std::vector<uint32_t> indices;
+  indices.reserve(frame.uiIndices.size());
+  frame.uiBatches.clear();
+  for (size_t i : order) {
+    const UIPiece& p = pieces[i];
+    const auto first = static_cast<uint32_t>(indices.size());
+    indices.insert(indices.end(), frame.uiIndices.begin() + p.firstIndex,
+                   frame.uiIndices.begin() + p.firstIndex + p.indexCount);
+    auto& batches = frame.uiBatches;
+    if (!batches.empty() && (batches.back().texture != nullptr ? batches.back().texture->get()
+                                                               : nullptr) == placed[i].texture)
+      batches.back().indexCount += p.indexCount;
+    else
+      batches.push_back({p.texture, first, p.indexCount});
+  }
+  frame.uiIndices = std::move(indices);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -155,42 +252,32 @@ void AddImage(UIBatcher& batcher, const UICorners& corners, const Rect& uvRect, 
 // ---------------------------------------------------------------------------------------------
 // Text.
 
-int AddText(UIBatcher& batcher, GlyphAtlas& atlas, const Font& font, std::string_view text,
-            const Rect& rect, const UITextStyle& style) {
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size)));
-  const float size = static_cast<float>(pixelSize);
-  const std::vector<std::string> lines = font.WrapLines(text, size, style.wrap ? rect.width : 0.0f);
-  const float lineHeight = font.LineHeight(size) * style.lineSpacing;
-  const float ascent = font.Ascent(size);
-  const float block = lineHeight * static_cast<float>(std::max<size_t>(1, lines.size()));
-  // The baseline of the first line, from the rect's top, middle or bottom.
-  float top = rect.YMax();
-  if (style.vertical == 0) top = rect.y + (rect.height + block) * 0.5f;
-  if (style.vertical < 0) top = rect.y + block;
-  float baseline = top - ascent;
-
-  batcher.Begin(&atlas.Texture());
+int AddTextLine(UIBatcher& batcher, GlyphAtlas& atlas, const Font& font, std::string_view line,
+                float fontSize, const Matrix4x4& m, Vector2 origin, Color32 color) {
+  // Pixels per local unit along x: the glyphs are rasterised at the size they show at.
+  const float scale = Vector3(m(0, 0), m(1, 0), m(2, 0)).Magnitude();
+  const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
+  if (pixelSize < 1 || line.empty()) return 0;
+  const float unit = fontSize / static_cast<float>(pixelSize);  // Local units per glyph pixel.
+  // Whole pixels keep glyphs sharp: the line's start moves to the nearest one.
+  const Vector3 start = m.MultiplyPoint3x4(Vector3(origin.x, origin.y, 0.0f));
+  const Vector2 snap(std::round(start.x) - start.x, std::round(start.y) - start.y);
+  auto screen = [&](float x, float y) {
+    const Vector3 p = m.MultiplyPoint3x4(Vector3(x, y, 0.0f));
+    return Vector2(p.x + snap.x, p.y + snap.y);
+  };
   int drawn = 0;
-  for (const std::string& line : lines) {
-    const float width = font.MeasureWidth(line, size);
-    float x = rect.x;
-    if (style.horizontal == 0) x = rect.x + (rect.width - width) * 0.5f;
-    if (style.horizontal > 0) x = rect.XMax() - width;
-    x = std::floor(x + 0.5f);  // Whole pixels keep glyphs sharp.
-    const float y = std::floor(baseline + 0.5f);
-    for (const Font::PlacedGlyph& pg : font.LayoutLine(line, size)) {
-      const GlyphAtlas::Glyph& g = atlas.Get(font, pg.codepoint, pixelSize);
-      if (g.width == 0 || g.height == 0) continue;
-      const float left = x + std::floor(pg.x + 0.5f) + static_cast<float>(g.xOffset);
-      const float topY = y - static_cast<float>(g.yOffset);
-      const float bottomY = topY - static_cast<float>(g.height);
-      const float right = left + static_cast<float>(g.width);
-      batcher.Quad({Vector2(left, bottomY), Vector2(left, topY), Vector2(right, topY),
-                    Vector2(right, bottomY)},
-                   g.uv, style.color);
-      ++drawn;
-    }
-    baseline -= lineHeight;
+  for (const Font::PlacedGlyph& pg : font.LayoutLine(line, static_cast<float>(pixelSize))) {
+    const GlyphAtlas::Glyph& g = atlas.Get(font, pg.codepoint, pixelSize);
+    if (g.width == 0 || g.height == 0) continue;
+    const float left = origin.x + (std::round(pg.x) + static_cast<float>(g.xOffset)) * unit;
+    const float top = origin.y - static_cast<float>(g.yOffset) * unit;
+    const float right = left + static_cast<float>(g.width) * unit;
+    const float bottom = top - static_cast<float>(g.height) * unit;
+    batcher.Quad(
+        {screen(left, bottom), screen(left, top), screen(right, top), screen(right, bottom)}, g.uv,
+        color);
+    ++drawn;
   }
   return drawn;
 }

@@ -36,16 +36,38 @@ struct UIFill {
 class UIBatcher {
  public:
   explicit UIBatcher(RenderFrame& frame) : frame_(frame) {}
-  // `texture` must stay valid while the frame is drawn; null draws white.
-  void Begin(const std::shared_ptr<Texture2D>* texture);
+  // `texture` must stay valid while the frame is drawn; null draws white. `grey` (0..1) turns
+  // what follows to grey.
+  void Begin(const std::shared_ptr<Texture2D>* texture, float grey = 0.0f);
+  // What follows is cut to this screen rectangle (a mask); null for no cut.
+  void SetClip(const Rect* clip);
+  const std::shared_ptr<Texture2D>* Texture() const { return texture_; }
   // A polygon given as a fan around its first point; `uv` per point.
   void Fan(const Vector2* points, const Vector2* uv, int count, Color32 color);
   void Quad(const UICorners& corners, const Rect& uvRect, Color32 color);
 
  private:
+  void Emit(const Vector2* points, const Vector2* uv, int count, Color32 color);
+
   RenderFrame& frame_;
   const std::shared_ptr<Texture2D>* texture_ = nullptr;
+  float grey_ = 0.0f;
+  bool clipped_ = false;
+  Rect clip_;
 };
+
+// One element's triangles in a frame, for regrouping by texture.
+struct UIPiece {
+  const std::shared_ptr<Texture2D>* texture;
+  uint32_t firstIndex, indexCount;
+  int run;  // Pieces of one run may change places; runs keep their order (one canvas each).
+};
+
+// Rewrites the frame's indices and batches so that pieces with the same texture draw together
+// where nothing of another texture overlapping them has to come between: a piece goes after
+// every earlier piece of its run it overlaps, and after those of other textures in a later
+// layer. What the screen shows does not change; the batches get fewer.
+void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces);
 
 // The part of a rectangle a fill shows, as a polygon in the rectangle's own 0..1 coordinates
 // (a fan around its first point); empty when nothing shows.
@@ -58,19 +80,10 @@ Vector2 PointIn(const UICorners& corners, Vector2 st);
 void AddImage(UIBatcher& batcher, const UICorners& corners, const Rect& uvRect, Color32 color,
               const UIFill* fill = nullptr);
 
-struct UITextStyle {
-  float size = 32.0f;  // Pixels.
-  // Horizontal: -1 left, 0 centre, 1 right. Vertical: 1 top, 0 middle, -1 bottom.
-  int horizontal = -1;
-  int vertical = 1;
-  bool wrap = true;
-  float lineSpacing = 1.0f;
-  Color32 color;
-};
-
-// Glyph quads of `text` laid out inside the axis-aligned `rect` (pixels); lines wrap at the
-// rect's width when asked and may run past its height. Returns the glyphs drawn.
-int AddText(UIBatcher& batcher, GlyphAtlas& atlas, const Font& font, std::string_view text,
-            const Rect& rect, const UITextStyle& style);
+// Glyph quads of one laid-out line of text. `origin` is the line's left end on its baseline and
+// `fontSize` the em size, both in the element's local space, which `localToScreen` maps to
+// pixels; glyphs are rasterised at the size they show at. Returns the glyphs drawn.
+int AddTextLine(UIBatcher& batcher, GlyphAtlas& atlas, const Font& font, std::string_view line,
+                float fontSize, const Matrix4x4& localToScreen, Vector2 origin, Color32 color);
 
 }  // namespace Engine

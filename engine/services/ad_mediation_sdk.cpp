@@ -122,7 +122,8 @@ void LocalAdMediationSdk::Load(const std::string& unit, bool rewarded) {
       filled = std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < settings_.fillRate;
       u.loading = false;
       u.ready = filled;
-      Verbose(std::string(format) + " " + unit + (filled ? " loaded" : " not filled"));
+      // Unit identifiers are the app's settings and stay out of the log.
+      Verbose(std::string(format) + (filled ? " ad loaded" : " ad not filled"));
     }
     AdInfo info = Info(unit, format);
     EachFullscreen(rewarded, [&](const FullscreenAdCallbacks& c) {

@@ -201,9 +201,11 @@ void UiModule::Update(bool checkOrder) {
   if (updating) return;
   if (checkOrder && !dirty && SortedCanvases() != lastOrder) dirty = true;
   if (Screen::Width() != screenWidth || Screen::Height() != screenHeight) dirty = true;
-  // A root canvas under a plain transform that moved must be put back on the screen.
-  for (const auto& [t, version] : rootVersions)
-    if (t->Version() != version) dirty = true;
+  // A root canvas under a plain transform that moved must be put back on the screen. (A canvas
+  // that went away took itself off this list.)
+  if (!dirty)
+    for (const auto& [t, version] : rootVersions)
+      if (t->Version() != version) dirty = true;
   for (LayoutGroup* g : groups)
     if (g->IsActiveAndEnabled() && g->ChildrenChanged()) dirty = true;
   if (!dirty) return;
@@ -442,6 +444,10 @@ void Canvas::OnDisable() {
   if (m == nullptr) return;
   size_t before = m->canvases.size();
   detail::RemoveFrom(m->canvases, this);
+  auto& roots = m->rootVersions;
+  roots.erase(std::remove_if(roots.begin(), roots.end(),
+                             [this](const auto& r) { return r.first == GetTransform(); }),
+              roots.end());
   if (m->canvases.size() != before) m->Mark(GetGameObject(), &Marks::canvases, -1);
 }
 

@@ -8,6 +8,7 @@
 #include "content/demo/demo.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/ui/ui.hpp"
 #include "tests/e2e/game_process.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -73,6 +74,35 @@ TEST_F(DemoLayout, TheDemoSceneIsDrawnWithTheOverlayOverTheSceneUnderAVirtualDis
   EXPECT_GT(overlay.g, overlay.r + 0.2f);
   const Color sphereSide = shot.At(sphere + Vector3(0, -90, 0));
   EXPECT_GT(sphereSide.b, sphereSide.r + 0.2f) << "the sphere around the gripper";
+
+  // The card whose corners come from a baked position texture: row 1 puts it right of its
+  // object, row 0 would put it left; its mesh alone draws nothing.
+  GameObject* baked = GameObject::Find("Baked");
+  ASSERT_NE(baked, nullptr);
+  Camera* camera = Camera::GetMain();
+  const Color right =
+      shot.At(camera->WorldToScreenPoint(baked->GetTransform()->TransformPoint({1, 0, 0})));
+  const Color left =
+      shot.At(camera->WorldToScreenPoint(baked->GetTransform()->TransformPoint({-1, 0, 0})));
+  EXPECT_GT(right.r, 0.7f) << "magenta where row 1 places it";
+  EXPECT_GT(right.b, 0.65f);
+  EXPECT_LT(right.g, 0.35f);
+  EXPECT_GT(left.b, left.r + 0.2f) << "sky where row 0 would";
+
+  // The white title over the blue sky: text pixels inside its rectangle, sky between them.
+  Canvas::ForceUpdateCanvases();
+  Vector3 corners[4];
+  static_cast<RectTransform*>(GameObject::Find("txt_Title")->GetTransform())
+      ->GetWorldCorners(corners);
+  int white = 0, sky = 0;
+  for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[2].y); y += 2)
+    for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); x += 2) {
+      const Color c = shot.At({static_cast<float>(x), static_cast<float>(y), 0});
+      white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+      sky += c.b > c.r + 0.2f;
+    }
+  EXPECT_GT(white, 400) << "the label's glyphs";
+  EXPECT_GT(sky, white) << "with the sky around them";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/options.hpp"
 #include "engine/core/files.hpp"
+#include "engine/input/input.hpp"
 #include "tests/e2e/game_process.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -63,6 +64,62 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
   }
 }
 
+// The fingers the input layer built, frame by frame, while a script ran in this process.
+class FingerProbe : public TestSupport::WorldTest {
+ protected:
+  struct Seen {
+    int touching;
+    float separation;  // Between the first two fingers, pixels.
+    bool anyUp, anyTap;
+  };
+  std::vector<Seen> RunScript(const std::string& text, float seconds) {
+    Engine::Screen::SetSize(1080, 1920);
+    std::string error;
+    script_ = App::ScriptDriver::Parse(text, "probe", &error);
+    EXPECT_TRUE(script_) << error;
+    script_->Install(World());
+    // Once per test: the probe and the driver live as long as the test's world.
+    World().AddSystem(Engine::FramePhase::Pointer, [&] {
+      const auto& f = Engine::Input::GetFingers();
+      Seen s{Engine::Input::GetTouchCount(), 0, false, false};
+      if (f.size() >= 2)
+        s.separation = Engine::Vector2::Distance(f[0].screenPosition, f[1].screenPosition);
+      for (const auto& finger : f)
+        s.anyUp |= finger.up, s.anyTap |= finger.tap;
+      seen_.push_back(s);
+    });
+    Seconds(seconds);
+    return seen_;
+  }
+  std::unique_ptr<App::ScriptDriver> script_;
+  std::vector<Seen> seen_;
+};
+
+TEST_F(FingerProbe, APinchSpreadsTwoFingersApart) {
+  std::vector<Seen> pinch =
+      RunScript("{\"pinch\": [[0.4, 0.5], [0.6, 0.5]], \"spread\": 0.2, \"seconds\": 0.5}\n", 1.0f);
+  float first = 0, widest = 0;
+  for (const Seen& s : pinch)
+    if (s.touching == 2) {
+      if (first == 0) first = s.separation;
+      widest = std::max(widest, s.separation);
+    }
+  EXPECT_NEAR(first, 216, 1) << "0.2 of the width apart";
+  EXPECT_NEAR(widest, 432, 1) << "then 0.4";
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(Engine::Input::GetTouchCount(), 0) << "both fingers lifted";
+}
+
+TEST_F(FingerProbe, AHoldStaysDownItsTimeAndIsNoTap) {
+  std::vector<Seen> hold = RunScript("{\"hold_at\": [0.5, 0.5], \"seconds\": 0.5}\n", 1.0f);
+  int down = 0;
+  bool tapped = false;
+  for (const Seen& s : hold)
+    down += s.touching == 1, tapped |= s.anyTap;
+  EXPECT_NEAR(down, 30, 2) << "half a second at 60 frames a second";
+  EXPECT_FALSE(tapped) << "too long for a tap";
+}
+
 class ScriptRunTest : public ::testing::Test {
  protected:
   TestSupport::GameRun Run(const std::string& script, std::vector<std::string> extra = {}) {
@@ -93,7 +150,38 @@ TEST_F(ScriptRunTest, WaitsForAnObjectAndWritesItsLinesToTheLogFile) {
   EXPECT_NE(log.find("[info] Headless: 1080x1920"), std::string::npos) << log;
 }
 
+TEST_F(ScriptRunTest, TapsDragsAndTypesReachTheDemoThroughTheInputLayer) {
+  TestSupport::GameRun run =
+      Run("{\"wait_for\": \"btn_PlaySound\"}\n"
+          "{\"tap\": \"btn_PlaySound\"}\n"
+          "{\"tap\": \"Canvas/btn_PlaySound/Text\"}\n"
+          "{\"drag\": [[0.5, 0.86], [0.9, 0.86]], \"seconds\": 0.3}\n"
+          "{\"tap\": \"inp_Name\"}\n"
+          "{\"key\": \"Bolt\\n\"}\n"
+          "{\"tap_at\": [0.05, 0.02]}\n"
+          "{\"wait\": 0.1}\n{\"quit\": true}\n",
+          {"--seconds", "10"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  const std::string log = LogFile();
+  const size_t first = log.find("[info] Demo: sound played");
+  ASSERT_NE(first, std::string::npos) << "tapped by name: " << log;
+  EXPECT_NE(log.find("[info] Demo: sound played", first + 1), std::string::npos)
+      << "and by path: " << log;
+  EXPECT_NE(log.find("[info] Demo: fill 100%"), std::string::npos)
+      << "the drag took the slider to its end: " << log;
+  EXPECT_NE(log.find("[info] Demo: name Bolt"), std::string::npos) << log;
+}
+
 TEST_F(ScriptRunTest, AStepThatCannotBeDoneEndsTheRunWithStatus3) {
+  TestSupport::GameRun missing =
+      Run("{\"wait\": 0.1}\n{\"tap\": \"Canvas/btn_Nothing\"}\n{\"quit\": true}\n");
+  EXPECT_EQ(missing.exitCode, App::kExitScriptFailed);
+  EXPECT_NE(LogFile().find("[error] Script '" + dir_.File("script.jsonl") +
+                           "' line 2 {\"tap\": \"Canvas/btn_Nothing\"}: nothing active named "
+                           "'Canvas/btn_Nothing' to tap"),
+            std::string::npos)
+      << LogFile();
+
   TestSupport::GameRun timeout =
       Run("{\"log\": \"start\"}\n{\"wait_for\": \"btn_Missing\", \"timeout\": 0.5}\n");
   EXPECT_EQ(timeout.exitCode, App::kExitScriptFailed);

@@ -90,44 +90,62 @@ TEST(UIBatcherTest, ConsecutiveTrianglesOnOneTextureShareABatch) {
   EXPECT_FLOAT_EQ(centre.u, 0.5f);
 }
 
-TEST(UITextTest, GlyphsAreAlignedInsideTheRectAndWrapToItsWidth) {
+TEST(UITextTest, AGlyphLineIsPlacedThroughTheElementsMatrixAtTheSizeItShowsAt) {
   auto font = Font::Default();
   if (!font) GTEST_SKIP() << "no font installed";
   GlyphAtlas atlas;
-  const Rect rect(100, 100, 400, 200);
   auto bounds = [](const RenderFrame& f) {
-    Rect r(1e9f, 1e9f, 0, 0);
-    float maxX = -1e9f, maxY = -1e9f;
-    for (const UIVertex& v : f.uiVertices) {
-      r.x = std::min(r.x, v.x), r.y = std::min(r.y, v.y);
-      maxX = std::max(maxX, v.x), maxY = std::max(maxY, v.y);
-    }
-    return Rect(r.x, r.y, maxX - r.x, maxY - r.y);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const UIVertex& v : f.uiVertices)
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+      y1 = std::max(y1, v.y);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
   };
-
-  RenderFrame left;
-  UIBatcher lb(left);
-  EXPECT_EQ(AddText(lb, atlas, *font, "Play sound", rect, {40, -1, 1, true, 1, Color32()}), 9)
+  RenderFrame once, twice;
+  UIBatcher b1(once), b2(twice);
+  b1.Begin(&atlas.Texture());
+  b2.Begin(&atlas.Texture());
+  // The same line in a local space drawn at 1 and at 2 screen pixels per unit, moved to (300, 500).
+  EXPECT_EQ(AddTextLine(b1, atlas, *font, "Play sound", 20, Matrix4x4::Translate({300, 500, 0}),
+                        {0, 0}, Color32()),
+            9)
       << "no quad for the space";
-  const Rect l = bounds(left);
-  EXPECT_NEAR(l.x, 100, 5);
-  EXPECT_LE(l.YMax(), 300.5f);
-  EXPECT_GT(l.YMax(), 260);
+  AddTextLine(b2, atlas, *font, "Play sound", 20,
+              Matrix4x4::TRS({300, 500, 0}, Quaternion(), {2, 2, 1}), {0, 0}, Color32());
+  const Rect r1 = bounds(once), r2 = bounds(twice);
+  EXPECT_NEAR(r1.x, 300, 4) << "the line starts at its origin";
+  EXPECT_LT(r1.y, 500) << "descenders go below the baseline";
+  EXPECT_GT(r1.YMax(), 510);
+  EXPECT_NEAR(r2.width, 2 * r1.width, 4) << "twice the size on screen";
+  EXPECT_NEAR(r2.height, 2 * r1.height, 3);
+  EXPECT_NE(&atlas.Get(*font, 'P', 40), &atlas.Get(*font, 'P', 20))
+      << "rasterised at the size shown";
+  EXPECT_FLOAT_EQ(once.uiVertices[0].x, std::round(once.uiVertices[0].x)) << "on whole pixels";
+  ASSERT_EQ(twice.uiBatches.size(), 1u);
+  EXPECT_EQ(
+      AddTextLine(b1, atlas, *font, "Gone", 20, Matrix4x4::Scale({0, 0, 1}), {0, 0}, Color32()), 0)
+      << "a text scaled to nothing draws nothing";
+}
 
-  RenderFrame centred;
-  UIBatcher cb(centred);
-  AddText(cb, atlas, *font, "Play sound", rect, {40, 0, 0, true, 1, Color32()});
-  const Rect c = bounds(centred);
-  EXPECT_NEAR(c.x - 100, 500 - c.XMax(), 6) << "as much room left as right";
-  EXPECT_NEAR(c.y - 100, 300 - c.YMax(), 12) << "and above as below";
-  ASSERT_EQ(centred.uiBatches.size(), 1u);
-  EXPECT_EQ(centred.uiBatches[0].texture->get(), atlas.Texture().get());
-
-  RenderFrame wrapped;
-  UIBatcher wb(wrapped);
-  AddText(wb, atlas, *font, "Play sound", Rect(100, 100, 120, 200),
-          {40, -1, 1, true, 1, Color32()});
-  EXPECT_GT(bounds(wrapped).height, font->LineHeight(40)) << "two lines";
+TEST(UIBatcherTest, AMaskCutsGeometryAndItsTextureCoordinates) {
+  RenderFrame frame;
+  UIBatcher batcher(frame);
+  const Rect mask(0, 0, 50, 100);
+  batcher.SetClip(&mask);
+  AddImage(batcher, {Vector2(0, 0), Vector2(0, 100), Vector2(100, 100), Vector2(100, 0)},
+           Rect(0, 0, 1, 1), Color32());
+  float maxX = 0, maxU = 0;
+  for (const UIVertex& v : frame.uiVertices)
+    maxX = std::max(maxX, v.x), maxU = std::max(maxU, v.u);
+  EXPECT_FLOAT_EQ(maxX, 50.0f);
+  EXPECT_FLOAT_EQ(maxU, 0.5f);
+  batcher.SetClip(nullptr);
+  const Rect outside(500, 500, 10, 10);
+  batcher.SetClip(&outside);
+  const size_t before = frame.uiIndices.size();
+  AddImage(batcher, {Vector2(0, 0), Vector2(0, 100), Vector2(100, 100), Vector2(100, 0)},
+           Rect(0, 0, 1, 1), Color32());
+  EXPECT_EQ(frame.uiIndices.size(), before) << "wholly outside: nothing";
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ TEST_F(DrawTest, ElementsDrawByCanvasOrderThenHierarchyWithGroupAlphaAndTint) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"Backdrop"}));
   bottom->SetEnabled(false);
   EXPECT_TRUE(Names().empty());
+  // Canvases destroyed between frames leave nothing behind for the next layout pass.
+  Object::Destroy(top->GetGameObject());
+  Object::Destroy(bottom->GetGameObject());
+  Frames(2);
+  EXPECT_TRUE(Names().empty());
+  EXPECT_TRUE(UI::GetSortedCanvases().empty());
 }
 
 TEST_F(DrawTest, ImagesKeepFillSettingsWithinRangeAndSizeToTheirSprite) {

@@ -267,9 +267,10 @@ TEST_F(HelpersTest, ASingletonIsFoundOrMadeOnceAndNotRemadeDuringShutdown) {
   EXPECT_EQ(m->GetGameObject()->GetName(), "Temp Instance of SingletonTest.Manager");
   EXPECT_EQ(Manager::Instance(), m);
   GameObject* extra = GameObject::Create("Extra");
+  Engine::Ref<GameObject> extraRef = extra;
   extra->AddComponent<Manager>();
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(extra));
+  EXPECT_FALSE(extraRef);
   World().SendApplicationQuit();
   EXPECT_EQ(Manager::Instance(), nullptr);
 }
