@@ -49,6 +49,8 @@ std::string ApplyOptions(const Options& o) {
     return "cannot use the data directory '" + o.dataDir + "'";
   if (!o.screenshotDir.empty() && !Files::CreateDirectories(o.screenshotDir))
     return "cannot use the screenshot directory '" + o.screenshotDir + "'";
+  if (!o.contentDir.empty() && !Files::IsDirectory(o.contentDir))
+    return "the content directory '" + o.contentDir + "' does not exist";
   if (o.now) UtcClock::SetStart(*o.now);
   if (o.offline) Application::SetInternetReachability(NetworkReachability::NotReachable);
   Application::SetHeadless(o.headless);
