@@ -9,6 +9,7 @@
 #include "framework/utils/camera_extra.hpp"
 #include "framework/utils/extensions.hpp"
 #include "framework/utils/game_utils.hpp"
+#include "framework/utils/input_utils.hpp"
 #include "framework/utils/mono_singleton.hpp"
 #include "framework/utils/multi_key_dictionary.hpp"
 #include "framework/utils/simple_math.hpp"
@@ -90,6 +91,10 @@ TEST_F(HelpersTest, ResetLocalKeepsTheScaleAndClearDestroysTheChildren) {
   EXPECT_EQ(parent->GetTransform()->ChildCount(), 2) << "removed at the end of the frame";
   Frames(1);
   EXPECT_EQ(parent->GetTransform()->ChildCount(), 0);
+}
+
+TEST_F(HelpersTest, APointIsOverTheUserInterfaceOnlyWhereAnElementTakesThePointer) {
+  EXPECT_FALSE(InputUtils::IsPointerOverUI({10.0f, 10.0f}));
 }
 
 TEST_F(HelpersTest, CurrentTicksUtcCountsTenMillionTicksASecondFromTheEpoch) {
