@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/camera/camera.hpp"
+#include "engine/ui/ui.hpp"
 #include "framework/utils/camera_extra.hpp"
 #include "framework/utils/extensions.hpp"
 #include "framework/utils/game_utils.hpp"
@@ -94,7 +95,18 @@ TEST_F(HelpersTest, ResetLocalKeepsTheScaleAndClearDestroysTheChildren) {
 }
 
 TEST_F(HelpersTest, APointIsOverTheUserInterfaceOnlyWhereAnElementTakesThePointer) {
-  EXPECT_FALSE(InputUtils::IsPointerOverUI({10.0f, 10.0f}));
+  GameObject* canvas = GameObject::CreateWith<Engine::RectTransform>("Canvas");
+  canvas->AddComponent<Engine::Canvas>();
+  GameObject* panel =
+      GameObject::CreateWith<Engine::RectTransform>("Panel", canvas->GetTransform());
+  auto* rt = static_cast<Engine::RectTransform*>(panel->GetTransform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetSizeDelta({100, 100});
+  rt->SetAnchoredPosition({0, 0});
+  panel->AddComponent<Engine::Image>();
+  EXPECT_TRUE(InputUtils::IsPointerOverUI({10.0f, 10.0f}));
+  EXPECT_FALSE(InputUtils::IsPointerOverUI({500.0f, 500.0f}));
 }
 
 TEST_F(HelpersTest, CurrentTicksUtcCountsTenMillionTicksASecondFromTheEpoch) {
