@@ -4,6 +4,9 @@
 
 #include <emscripten/emscripten.h>
 
+#include <filesystem>
+#include <string>
+
 #include "app/host.hpp"
 #include "app/script.hpp"
 #include "engine/core/core.hpp"
@@ -66,7 +69,15 @@ void ApplyPlatformDefaults(Options& options) {
 void Host::StartPlatform() {
   Platform::InstallWebStatus();
   hg_install_locate();
-  Platform::InstallWebStorageSync(Application::PersistentDataPath());
+  const std::string& dir = Application::PersistentDataPath();
+  // web/pre.js has loaded the folder from the browser's storage before main.
+  std::error_code ec;
+  size_t files = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    files += it->is_regular_file(ec) ? 1 : 0;
+  Log::Info("Data directory " + dir + ": " + std::to_string(files) + " files kept by the browser");
+  Platform::InstallWebStorageSync(dir);
 }
 
 // The page's animation frames come at the display's rate; slower targets skip some of them.

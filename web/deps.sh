@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(emscripten python3)
-[ "${1:-}" = "--test" ] && packages+=(chromium nodejs npm)
+[ "${1:-}" = "--test" ] && packages+=(chromium)
+# npm comes with some builds of node; Debian's own needs its npm package beside it.
+if [ "${1:-}" = "--test" ] && ! command -v npm >/dev/null; then packages+=(nodejs npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

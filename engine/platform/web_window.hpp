@@ -36,6 +36,8 @@ class WebWindow {
   int FramebufferHeight() const { return fbHeight_; }
   // Framebuffer pixels per CSS pixel.
   float PixelRatio() const { return pixelRatio_; }
+  // Browsers do not tell the display's refresh rate: 0, unknown.
+  int RefreshRate() const { return 0; }
   std::string Describe() const;
   // Seconds since the page started, from the browser's monotonic clock.
   double Now() const;

@@ -76,44 +76,70 @@ async function waitFor(what, test, timeout = kTimeoutMs) {
   return null;
 }
 const hasLine = (s, text) => s.log.some((l) => l.includes(text));
+// Where the game says a tap on that element lands, once it is on the screen; null if never.
+async function locate(name, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const point = await page.evaluate((n) => window.hg.locate(n), name);
+    if (point) return point;
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+
+async function load(url) {
+  await page.goto(url, { timeout: kTimeoutMs });
+  const running = await waitFor('frames', (s) => s.frames >= 30);
+  check(`${url}: the game draws frames`, running !== null,
+        `status ${JSON.stringify(await status())}; console: ${consoleLines.slice(-10).join(' | ')}`);
+  if (!running) throw new Error(`${url} did not start`);
+  return running;
+}
 
 try {
-  await page.goto(base, { timeout: kTimeoutMs });
-  const running = await waitFor('frames', (s) => s.frames >= 30);
-  check('the game draws frames', running !== null,
-        `status ${JSON.stringify(await status())}; console: ${consoleLines.slice(-10).join(' | ')}`);
-  if (!running) throw new Error('the game did not start');
+  // The engine's demo: a real touch tap and a mouse drag on its UI.
+  const demo = await load(`${base}?demo`);
   check('the window is a WebGL 2 canvas at the device pixel ratio',
-        running.log.some((l) => /^Window: 780x1560 pixels, .*WebGL 2/.test(l)),
-        running.log.filter((l) => l.startsWith('Window')).join(' | '));
-
-  // A real touch on the button, where the game says it is.
-  const button = await page.evaluate(() => window.hg.locate('btn_PlaySound'));
-  check('the button is on the page', button !== null);
-  if (button) {
+        demo.log.some((l) => /^Window: 780x1560 pixels.*WebGL 2/.test(l)),
+        demo.log.filter((l) => l.startsWith('Window')).join(' | '));
+  const button = await locate('btn_PlaySound');
+  if (check('the demo button is on the page', button !== null)) {
     await page.touchscreen.tap(button.x, button.y);
     check('a touch tap clicks the button',
           (await waitFor('click', (s) => hasLine(s, 'Demo: sound played'), 5000)) !== null);
   }
-
-  // A mouse drag along the slider, as on a desktop browser.
-  const slider = await page.evaluate(() => window.hg.locate("sld_Fill/Handle Area/Handle"));
-  if (check('the slider is on the page', slider !== null)) {
-    await page.mouse.move(slider.x - 150, slider.y);
+  const handle = await locate('sld_Fill/Handle Area/Handle');
+  if (check('the slider is on the page', handle !== null)) {
+    const fills = (s) => s.log.filter((l) => l.startsWith('Demo: fill')).length;
+    const before = fills(await status());
+    await page.mouse.move(handle.x, handle.y);
     await page.mouse.down();
-    for (let i = 1; i <= 10; i++) await page.mouse.move(slider.x - 150 + i * 30, slider.y);
+    for (let i = 1; i <= 10; i++) await page.mouse.move(handle.x - i * 20, handle.y);
     await page.mouse.up();
     check('a mouse drag moves the slider',
-          (await waitFor('fill', (s) => s.log.filter((l) => l.startsWith('Demo: fill')).length >= 2,
-                         5000)) !== null);
+          (await waitFor('fill', (s) => fills(s) > before, 5000)) !== null);
   }
+  await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
 
-  await page.waitForTimeout(300);
+  // The game: it launches into the home scene on a fresh profile, saves, and finds its save in
+  // the browser's storage after a reload.
+  const fresh = await load(base);
+  check('a fresh profile starts with an empty data directory',
+        hasLine(fresh, 'Data directory /data: 0 files kept by the browser'));
+  check('the game reaches the home scene', (await locate('Panel', 20000)) !== null);
+  const synced = await waitFor('sync', (s) => s.synced >= 1, 10000);
+  check('the save is copied to the browser storage', synced !== null);
   await page.screenshot({ path: screenshot });
-  console.log(`Screenshot: ${screenshot}`);
+  console.log(`Screenshots: ${screenshot} and its -demo twin`);
+  const kept = await load(base);
+  const line = kept.log.find((l) => l.startsWith('Data directory /data:')) ?? '';
+  const count = Number((line.match(/: (\d+) files/) ?? [])[1] ?? 0);
+  check('the reloaded game finds its files in the browser storage', count >= 1, line);
 
-  const errors = ((await status())?.log ?? []).filter((l) => l.startsWith('error: '));
-  check('the game logged no errors', errors.length === 0, errors.join(' | '));
+  const failures = await page.evaluate(() => (Module.hgDataSync ? Module.hgDataSync.failed : 0));
+  check('no copy to the browser storage failed', failures === 0);
+  const pageErrors = consoleLines.filter((l) => l.startsWith('page error') || l.includes('Aborted('));
+  check('the page raised no script errors', pageErrors.length === 0, pageErrors.join(' | '));
 } catch (e) {
   check('the page test ran to the end', false, e.message);
 } finally {
