@@ -44,13 +44,13 @@ void TypeText(const std::string& text) {
 // ---------------------------------------------------------------------------------------------
 // Parsing.
 
-struct StepSpec {
+struct StepForm {
   const char* key;
   ScriptDriver::Kind kind;
   std::set<std::string> extras;  // Other keys the step may have.
 };
 
-const StepSpec kSpecs[] = {
+const StepForm kForms[] = {
     {"wait", ScriptDriver::Kind::Wait, {}},
     {"wait_for", ScriptDriver::Kind::WaitFor, {"timeout"}},
     {"tap", ScriptDriver::Kind::Tap, {}},
@@ -96,24 +96,24 @@ std::string Text(const Json& v, const char* key, bool allowEmpty) {
 
 ScriptDriver::Step ParseStep(const Json& obj) {
   if (!obj.is_object()) throw std::invalid_argument("a step must be a JSON object");
-  const StepSpec* spec = nullptr;
-  for (const StepSpec& s : kSpecs)
+  const StepForm* form = nullptr;
+  for (const StepForm& s : kForms)
     if (obj.contains(s.key)) {
-      if (spec != nullptr)
-        throw std::invalid_argument(std::string("has both \"") + spec->key + "\" and \"" + s.key +
+      if (form != nullptr)
+        throw std::invalid_argument(std::string("has both \"") + form->key + "\" and \"" + s.key +
                                     "\"");
-      spec = &s;
+      form = &s;
     }
-  if (spec == nullptr)
+  if (form == nullptr)
     throw std::invalid_argument("names no step (wait, wait_for, tap, tap_at, ...)");
   for (const auto& [key, value] : obj.items())
-    if (key != spec->key && !spec->extras.count(key))
-      throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + spec->key +
+    if (key != form->key && !form->extras.count(key))
+      throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + form->key +
                                   "\" step");
 
-  ScriptDriver::Step step{spec->kind, 0, "", "", {}, {}, 0.0, 0.0};
-  const Json& v = obj[spec->key];
-  switch (spec->kind) {
+  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0};
+  const Json& v = obj[form->key];
+  switch (form->kind) {
     case ScriptDriver::Kind::Wait:
       if (!v.is_number() || v.get<double>() < 0)
         throw std::invalid_argument("\"wait\" must be seconds, at least 0");
@@ -136,12 +136,12 @@ ScriptDriver::Step ParseStep(const Json& obj) {
     case ScriptDriver::Kind::Drag:
     case ScriptDriver::Kind::Pinch:
       if (!v.is_array() || v.size() != 2)
-        throw std::invalid_argument(std::string("\"") + spec->key +
+        throw std::invalid_argument(std::string("\"") + form->key +
                                     "\" must be [[x0, y0], [x1, y1]]");
       step.a = Point(v[0], "the first point");
       step.b = Point(v[1], "the second point");
       step.seconds = Number(obj, "seconds", 0.0, true);
-      if (spec->kind == ScriptDriver::Kind::Pinch) {
+      if (form->kind == ScriptDriver::Kind::Pinch) {
         if (!obj.contains("spread") || !obj["spread"].is_number())
           throw std::invalid_argument("needs \"spread\"");
         step.spread = obj["spread"].get<double>();

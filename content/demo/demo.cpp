@@ -5,6 +5,7 @@
 // can check it.
 #include "content/demo/demo.hpp"
 
+#include <cmath>
 #include <memory>
 
 #include "content/audio/sounds.hpp"
@@ -183,6 +184,71 @@ std::shared_ptr<AnimatorController> GripController() {
   return ctl;
 }
 
+// A card whose corners are read from a baked position texture, as baked animations are: its
+// mesh has no positions of its own. Row 0 holds it left of its object, row 1 right of it; the
+// weight shows row 1, and swings to row 0 and back every few seconds.
+class BakedSwing : public Behaviour {
+ public:
+  float period = 4.0f;
+  void Update() override {
+    const float phase =
+        static_cast<float>(std::fmod(Time::GetTime(), static_cast<double>(period))) / period;
+    // Held on row 1 for the first half, then over to row 0 and back.
+    const float weight =
+        phase < 0.5f ? 1.0f : 0.5f + 0.5f * std::cos((phase - 0.5f) * 2.0f * Mathf::PI);
+    MaterialPropertyBlock block;
+    auto* renderer = GetComponent<MeshRenderer>();
+    renderer->GetPropertyBlock(block);
+    block.SetFloat("_OffsetYLerp", weight);
+    renderer->SetPropertyBlock(block);
+  }
+};
+
+GameObject* BakedCard(Vector3 position) {
+  constexpr float kMagnitude = 4.0f;
+  const Vector2 corners[4] = {{-0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}};
+  // Its own positions make two degenerate triangles that draw nothing (so what shows comes from
+  // the texture) and bounds that cover both rows (so culling sees where it can be).
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Baked Card";
+  mesh->vertices = {{-1.5f, -0.5f, 0}, {-1.5f, -0.5f, 0}, {1.5f, 0.5f, 0}, {1.5f, 0.5f, 0}};
+  for (int i = 0; i < 4; ++i) {
+    mesh->normals.push_back(Vector3::Back());
+    mesh->uv.push_back({corners[i].x + 0.5f, corners[i].y + 0.5f});
+    mesh->uv2.push_back({static_cast<float>(i) / 4.0f, 0.0f});
+  }
+  mesh->triangles = {0, 1, 2, 0, 2, 3};
+  mesh->MarkChanged();
+
+  auto positions = Texture2D::Create(4, 2);
+  positions->filter = FilterMode::Point;
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < 4; ++i) {
+      const Vector3 p(corners[i].x + (row == 0 ? -1.0f : 1.0f), corners[i].y, 0.0f);
+      const Color encoded(p.x / kMagnitude + 0.5f, p.y / kMagnitude + 0.5f,
+                          p.z / kMagnitude + 0.5f);
+      positions->SetPixel(i, row, Color32(encoded));
+    }
+  positions->Apply();
+
+  auto material = std::make_shared<Material>("Baked Card", false);
+  material->SetVertexMode(VertexMode::BakedPositions);
+  material->SetDoubleSided(true);
+  material->SetTexture("_AnimTex", positions);
+  material->SetFloat("_Magnitude", kMagnitude);
+  material->SetFloat("_OffsetY1", 0.0f);
+  material->SetFloat("_OffsetY2", 0.5f);
+  material->SetColor(Color::FromHex(0xd633c8));
+  material->SetFloat("_ColorStrength", 1.0f);
+
+  GameObject* go = GameObject::Create("Baked");
+  go->GetTransform()->SetPosition(position);
+  go->AddComponent<MeshFilter>()->SetMesh(mesh);
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  go->AddComponent<BakedSwing>();
+  return go;
+}
+
 void Build(Scene&) {
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag(Camera::kMainCameraTag);
@@ -226,6 +292,8 @@ void Build(Scene&) {
   hand->SetLayerRecursively(LayerMask::kHand);
   hand->AddComponent<Animator>()->SetController(GripController());
   hand->AddComponent<GripCycle>();
+
+  BakedCard({1.0f, 3.4f, 3.0f});
 
   auto* sound = GameObject::Create("Sound")->AddComponent<AudioSource>();
   sound->SetClip(Sounds::Make(Sounds::Effect::Coin));

@@ -10,6 +10,7 @@
 #include "engine/render/glyph_atlas.hpp"
 #include "engine/render/render.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/render/ui_geometry.hpp"
 
 namespace Engine {
 
@@ -26,6 +27,7 @@ struct RenderModule : WorldModule {
   Color ambient = Color(0.42f, 0.45f, 0.52f, 1.0f);
   RenderFrame frame;
   GlyphAtlas atlas;
+  std::vector<UIPiece> pieces;  // Kept between frames for its memory.
   std::vector<std::pair<std::string, Renderer::ScreenshotDone>> screenshots;
 };
 

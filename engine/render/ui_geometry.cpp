@@ -134,6 +134,61 @@ void UIBatcher::Quad(const UICorners& c, const Rect& r, Color32 color) {
   Fan(c.data(), uv, 4, color);
 }
 
+void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces) {
+  const size_t n = pieces.size();
+  struct Placed {
+    Rect bounds;
+    const Texture2D* texture;
+    int layer;
+    size_t order;
+  };
+  std::vector<Placed> placed(n);
+  for (size_t i = 0; i < n; ++i) {
+    const UIPiece& p = pieces[i];
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (uint32_t k = 0; k < p.indexCount; ++k) {
+      const UIVertex& v = frame.uiVertices[frame.uiIndices[p.firstIndex + k]];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+      y1 = std::max(y1, v.y);
+    }
+    placed[i] = {Rect(x0, y0, x1 - x0, y1 - y0), p.texture != nullptr ? p.texture->get() : nullptr,
+                 0, i};
+  }
+  // Layers within a run: after each overlapped earlier piece, one layer later for another texture.
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i; j-- > 0 && pieces[j].run == pieces[i].run;) {
+      const Rect &a = placed[i].bounds, &b = placed[j].bounds;
+      if (a.x >= b.XMax() || b.x >= a.XMax() || a.y >= b.YMax() || b.y >= a.YMax()) continue;
+      placed[i].layer = std::max(
+          placed[i].layer, placed[j].layer + (placed[j].texture == placed[i].texture ? 0 : 1));
+    }
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i)
+    order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    if (pieces[a].run != pieces[b].run) return pieces[a].run < pieces[b].run;
+    if (placed[a].layer != placed[b].layer) return placed[a].layer < placed[b].layer;
+    if (placed[a].texture != placed[b].texture) return placed[a].texture < placed[b].texture;
+    return a < b;
+  });
+  std::vector<uint32_t> indices;
+  indices.reserve(frame.uiIndices.size());
+  frame.uiBatches.clear();
+  for (size_t i : order) {
+    const UIPiece& p = pieces[i];
+    const auto first = static_cast<uint32_t>(indices.size());
+    indices.insert(indices.end(), frame.uiIndices.begin() + p.firstIndex,
+                   frame.uiIndices.begin() + p.firstIndex + p.indexCount);
+    auto& batches = frame.uiBatches;
+    if (!batches.empty() && (batches.back().texture != nullptr ? batches.back().texture->get()
+                                                               : nullptr) == placed[i].texture)
+      batches.back().indexCount += p.indexCount;
+    else
+      batches.push_back({p.texture, first, p.indexCount});
+  }
+  frame.uiIndices = std::move(indices);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Images and fills.
 

@@ -41,6 +41,7 @@ class UIBatcher {
   void Begin(const std::shared_ptr<Texture2D>* texture, float grey = 0.0f);
   // What follows is cut to this screen rectangle (a mask); null for no cut.
   void SetClip(const Rect* clip);
+  const std::shared_ptr<Texture2D>* Texture() const { return texture_; }
   // A polygon given as a fan around its first point; `uv` per point.
   void Fan(const Vector2* points, const Vector2* uv, int count, Color32 color);
   void Quad(const UICorners& corners, const Rect& uvRect, Color32 color);
@@ -54,6 +55,19 @@ class UIBatcher {
   bool clipped_ = false;
   Rect clip_;
 };
+
+// One element's triangles in a frame, for regrouping by texture.
+struct UIPiece {
+  const std::shared_ptr<Texture2D>* texture;
+  uint32_t firstIndex, indexCount;
+  int run;  // Pieces of one run may change places; runs keep their order (one canvas each).
+};
+
+// Rewrites the frame's indices and batches so that pieces with the same texture draw together
+// where nothing of another texture overlapping them has to come between: a piece goes after
+// every earlier piece of its run it overlaps, and after those of other textures in a later
+// layer. What the screen shows does not change; the batches get fewer.
+void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces);
 
 // The part of a rectangle a fill shows, as a polygon in the rectangle's own 0..1 coordinates
 // (a fan around its first point); empty when nothing shows.

@@ -152,9 +152,22 @@ void RecordCanvases(RenderModule& m) {
     ClearUi(f);
     const uint64_t generation = m.atlas.Generation();
     UIBatcher batcher(f);
-    for (const UiDrawItem& item : UI::GetDrawList())
-      if (item.graphic != nullptr && RecordItem(batcher, m.atlas, item)) ++f.uiElements;
-    if (m.atlas.Generation() == generation) break;
+    std::vector<UIPiece>& pieces = m.pieces;
+    pieces.clear();
+    const Canvas* canvas = nullptr;
+    int run = -1;
+    for (const UiDrawItem& item : UI::GetDrawList()) {
+      if (item.graphic == nullptr) continue;
+      if (item.canvas != canvas || run < 0) ++run, canvas = item.canvas;
+      const auto first = static_cast<uint32_t>(f.uiIndices.size());
+      if (!RecordItem(batcher, m.atlas, item)) continue;
+      ++f.uiElements;
+      const auto count = static_cast<uint32_t>(f.uiIndices.size()) - first;
+      if (count > 0) pieces.push_back({batcher.Texture(), first, count, run});
+    }
+    if (m.atlas.Generation() != generation) continue;
+    BatchPieces(f, pieces);
+    break;
   }
 }
 

@@ -13,7 +13,12 @@ LocalAdMediationSdk::LocalAdMediationSdk(Settings settings)
 LocalAdMediationSdk::~LocalAdMediationSdk() = default;
 
 void LocalAdMediationSdk::Verbose(const std::string& line) const {
-  if (verbose_) Log::Info("[" + MediationName() + "] " + line);
+  if (!verbose_) return;
+  std::string text = "[";
+  text += MediationName();
+  text += "] ";
+  text += line;
+  Log::Info(text);
 }
 
 void LocalAdMediationSdk::SetSdkKey(std::string key) {

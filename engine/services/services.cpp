@@ -16,6 +16,7 @@ struct Registry {
   std::shared_ptr<IRemoteConfigService> remoteConfig;
   std::shared_ptr<IWebDownload> webDownload;
   LocalServiceSettings settings;
+  std::string remoteConfigServerOverride;  // From the command line.
 };
 
 Registry& R() {
@@ -75,6 +76,22 @@ const LocalServiceSettings& LocalSettings() {
   return R().settings;
 }
 
+bool ConsumeServiceArguments(std::vector<std::string>& args, std::string* error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--remote-config") continue;
+    if (i + 1 >= args.size()) {
+      if (error != nullptr) *error = "--remote-config needs a file";
+      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      return false;
+    }
+    R().remoteConfigServerOverride = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    --i;
+  }
+  return true;
+}
+
 std::string DeviceUniqueIdentifier() {
   constexpr const char* kKey = "device_unique_identifier";
   std::string id = Prefs::GetString(kKey);
@@ -94,6 +111,7 @@ void ResetAll() {
   r.attribution.reset();
   r.remoteConfig.reset();
   r.webDownload.reset();
+  r.remoteConfigServerOverride.clear();
 }
 
 }  // namespace Engine::Services

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/services/ad_mediation_sdk.hpp"
 #include "engine/services/analytics_sdk.hpp"
@@ -35,10 +36,14 @@ struct LocalServiceSettings {
 void ConfigureLocal(const LocalServiceSettings& settings);
 const LocalServiceSettings& LocalSettings();
 
+// Takes "--remote-config FILE" out of `args`: the remote configuration's server file, which then
+// wins over the settings. False (with `error` set) when the option has no file after it.
+bool ConsumeServiceArguments(std::vector<std::string>& args, std::string* error = nullptr);
+
 // A random identifier made once for this installation and kept in the preference store.
 std::string DeviceUniqueIdentifier();
 
-// Drops every service; the next use makes the local ones again.
+// Drops every service and the command line's choices; the next use makes the local ones again.
 void ResetAll();
 
 }  // namespace Engine::Services

@@ -1,8 +1,10 @@
 // Remote configuration entries and the fetch cycle.
 #include "framework/remote_config/remote_config.hpp"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/asset.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/services/services.hpp"
@@ -141,6 +143,38 @@ void RemoteConfig::OnFetched() {
   for (const auto& ref : configs)
     if (Config* c = ref.Get()) c->FetchValue();
   if (Events::Event* e = remoteConfigFetchedEvent.Get()) e->Raise();
+}
+
+std::vector<Config*> LoadConfigs(std::string_view text) {
+  std::vector<Config*> out;
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || !j.contains("entries") || !j["entries"].is_array()) {
+    Quillog::LogError(
+        "Remote config defaults are not an object with an \"entries\" list; no entries are made");
+    return out;
+  }
+  std::set<std::string> keys;
+  for (const auto& item : j["entries"]) {
+    if (!item.is_object() || !item.contains("key") || !item["key"].is_string() ||
+        !item.contains("default") || !item["default"].is_string() ||
+        item["key"].get<std::string>().empty()) {
+      Quillog::LogError(
+          "Remote config defaults: an entry without a text key and default is skipped");
+      continue;
+    }
+    std::string key = item["key"].get<std::string>();
+    if (!keys.insert(key).second) {
+      Quillog::LogError("Remote config defaults: the key '" + key +
+                        "' is repeated; the first entry stands");
+      continue;
+    }
+    std::string text = item["default"].get<std::string>();
+    out.push_back(Engine::Assets::CreateAuthored<Config>(key, [&](Config& c) {
+      c.key = key;
+      c.defaultValue = text;
+    }));
+  }
+  return out;
 }
 
 }  // namespace Quillmoor::RemoteConfig

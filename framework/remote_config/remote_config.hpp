@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/base_mono.hpp"
@@ -68,5 +69,9 @@ class RemoteConfig : public Core::BaseMono {
  private:
   void OnFetched();
 };
+
+// Makes one entry asset per item of a JSON object {"entries": [{"key": ..., "default": ...}]},
+// each named after its key. Malformed items and repeated keys are logged and skipped.
+std::vector<Config*> LoadConfigs(std::string_view json);
 
 }  // namespace Quillmoor::RemoteConfig

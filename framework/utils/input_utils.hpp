@@ -9,7 +9,9 @@ namespace Quillmoor::Utils {
 class InputUtils {
  public:
   // True when a UI element that takes the pointer lies under `pos` (screen pixels).
-  static bool IsPointerOverUI(Engine::Vector2 pos) { return Engine::EventSystem::IsPointOverUI(pos); }
+  static bool IsPointerOverUI(Engine::Vector2 pos) {
+    return Engine::EventSystem::IsPointOverUI(pos);
+  }
 };
 
 }  // namespace Quillmoor::Utils

@@ -380,10 +380,10 @@ std::string FormatComposite(std::string_view format, const FormatArg* args, size
       alignment = left ? -width : width;
       skipSpaces();
     }
-    std::string_view spec;
+    std::string_view formatText;
     if (ok && p < inner.size()) {
       if (inner[p] == ':')
-        spec = inner.substr(p + 1);
+        formatText = inner.substr(p + 1);
       else
         ok = false;
     }
@@ -391,7 +391,7 @@ std::string FormatComposite(std::string_view format, const FormatArg* args, size
       out.append(whole);
       continue;
     }
-    std::string text = args[index].Text(spec);
+    std::string text = args[index].Text(formatText);
     size_t width = static_cast<size_t>(std::abs(alignment));
     if (text.size() < width && alignment > 0) out.append(width - text.size(), ' ');
     out += text;

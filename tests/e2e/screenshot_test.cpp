@@ -49,8 +49,8 @@ TEST_F(DemoLayout, TheDemoSceneIsDrawnWithTheOverlayOverTheSceneUnderAVirtualDis
   const std::string script = dir_.File("shot.jsonl");
   std::ofstream(script) << "{\"wait\": 0.5}\n{\"screenshot\": \"demo.png\"}\n{\"quit\": true}\n";
   TestSupport::GameRun run =
-      TestSupport::RunGame({"--size", "1080x1920", "--data-dir", dir_.Path(), "--screenshot-dir",
-                            dir_.Path(), "--script", script},
+      TestSupport::RunGame({"--demo", "--size", "1080x1920", "--data-dir", dir_.Path(),
+                            "--screenshot-dir", dir_.Path(), "--script", script},
                            TestSupport::kVirtualDisplay);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string error;
@@ -74,6 +74,20 @@ TEST_F(DemoLayout, TheDemoSceneIsDrawnWithTheOverlayOverTheSceneUnderAVirtualDis
   EXPECT_GT(overlay.g, overlay.r + 0.2f);
   const Color sphereSide = shot.At(sphere + Vector3(0, -90, 0));
   EXPECT_GT(sphereSide.b, sphereSide.r + 0.2f) << "the sphere around the gripper";
+
+  // The card whose corners come from a baked position texture: row 1 puts it right of its
+  // object, row 0 would put it left; its mesh alone draws nothing.
+  GameObject* baked = GameObject::Find("Baked");
+  ASSERT_NE(baked, nullptr);
+  Camera* camera = Camera::GetMain();
+  const Color right =
+      shot.At(camera->WorldToScreenPoint(baked->GetTransform()->TransformPoint({1, 0, 0})));
+  const Color left =
+      shot.At(camera->WorldToScreenPoint(baked->GetTransform()->TransformPoint({-1, 0, 0})));
+  EXPECT_GT(right.r, 0.7f) << "magenta where row 1 places it";
+  EXPECT_GT(right.b, 0.65f);
+  EXPECT_LT(right.g, 0.35f);
+  EXPECT_GT(left.b, left.r + 0.2f) << "sky where row 0 would";
 
   // The white title over the blue sky: text pixels inside its rectangle, sky between them.
   Canvas::ForceUpdateCanvases();

@@ -42,29 +42,47 @@ class UIRecorderTest : public TestSupport::WorldTest {
   }
 };
 
-TEST_F(UIRecorderTest, PlainImagesAndTextsShareOneBatchAndOwnTexturesStartAnother) {
+TEST_F(UIRecorderTest, ElementsThatDoNotOverlapAreGroupedByTextureWithinTheirCanvas) {
   Canvas* back = MakeCanvas("Back", 0);
   Canvas* front = MakeCanvas("Front", 5);
-  Element<Image>("Panel", front, 0, 0)->SetColor(Color::Red());
-  for (int i = 0; i < 20; ++i)
-    Element<Image>("Cell", back, 10.0f * i, 300)->SetColor(Color::Green());
-  auto* label = Element<Text>("Label", back, 0, 600, 600, 100);
-  label->SetText("Score 120");
-  label->SetFontSize(48);
-  auto sprite = Sprite::Create(Texture2D::Create(8, 8));
-  Element<Image>("Icon", back, 500, 500)->SetSprite(sprite);
-  Element<Image>("Cell", back, 700, 700);
-
+  auto frontSprite = Sprite::Create(Texture2D::Create(4, 4));
+  Element<Image>("Panel", front, 0, 0)->SetSprite(frontSprite);
+  auto icons = Sprite::Create(Texture2D::Create(8, 8));
+  // Plain cells, texts and icons interleaved in a row, none overlapping another.
+  for (int i = 0; i < 30; ++i) {
+    if (i % 3 == 2) {
+      auto* label =
+          Element<Text>("Label", back, 110.0f * (i % 9), 300.0f + 120.0f * (i / 9), 100, 100);
+      label->SetText("x" + std::to_string(i));
+      label->SetFontSize(40);
+    } else {
+      auto* cell = Element<Image>("Cell", back, 110.0f * (i % 9), 300.0f + 120.0f * (i / 9));
+      if (i % 3 == 1) cell->SetSprite(icons);
+    }
+  }
   const RenderFrame& f = Renderer::Record();
-  EXPECT_EQ(f.uiElements, 24);
-  // Back canvas first: cells and text (atlas), the icon (its own), a cell (atlas); then the
-  // front canvas's panel joins the last batch.
+  EXPECT_EQ(f.uiElements, 31);
+  ASSERT_EQ(f.uiBatches.size(), 3u)
+      << "plain cells and texts share the atlas; icons; the front panel";
+  EXPECT_EQ(f.uiBatches[2].texture->get(), frontSprite->texture.get())
+      << "the front canvas still draws last";
+  EXPECT_NE(f.uiBatches[0].texture->get(), f.uiBatches[1].texture->get());
+}
+
+TEST_F(UIRecorderTest, OverlappingElementsKeepTheirOrder) {
+  Canvas* canvas = MakeCanvas("Canvas", 0);
+  auto icons = Sprite::Create(Texture2D::Create(8, 8));
+  Element<Image>("Under", canvas, 0, 0)->SetColor(Color::Red());
+  Element<Image>("Icon", canvas, 50, 50)->SetSprite(icons);
+  Element<Image>("Over", canvas, 100, 100)->SetColor(Color::Blue());
+  Element<Image>("Apart", canvas, 900, 900)->SetColor(Color::Green());
+  const RenderFrame& f = Renderer::Record();
   ASSERT_EQ(f.uiBatches.size(), 3u);
-  EXPECT_EQ(f.uiBatches[1].texture->get(), sprite->texture.get());
-  EXPECT_EQ(f.uiBatches[0].texture->get(), f.uiBatches[2].texture->get());
-  std::vector<UIVertex> last = VerticesOf(f, 2);
-  EXPECT_EQ(last.back().color, Color32(Color::Red())) << "the front canvas draws last";
-  EXPECT_GT(f.uiBatches[0].indexCount, 20u * 6u) << "the text's glyphs are in the first batch";
+  std::vector<UIVertex> first = VerticesOf(f, 0), last = VerticesOf(f, 2);
+  EXPECT_EQ(first[0].color, Color32(Color::Red()));
+  EXPECT_EQ(f.uiBatches[1].texture->get(), icons->texture.get());
+  EXPECT_EQ(last[0].color, Color32(Color::Blue())) << "over the icon, as in the hierarchy";
+  EXPECT_EQ(first.size(), 12u) << "the element apart joined the first batch";
 }
 
 TEST_F(UIRecorderTest, GroupsFadeGreyMaterialsAndMasksCut) {

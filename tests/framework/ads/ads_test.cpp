@@ -256,9 +256,10 @@ TEST_F(AdsTest, EditorAdsDriveTheSimulatedMediationAndLeaveADeviceBuild) {
 
   BuildSettings::SetDeviceBuild(true);
   Engine::GameObject* device = Engine::GameObject::Create("EditorAds");
+  Engine::Ref<Engine::GameObject> deviceRef = device;
   device->AddComponent<EditorAds>();
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(device));
+  EXPECT_FALSE(deviceRef);
 }
 
 class DeviceAdsTest : public AdsTest {

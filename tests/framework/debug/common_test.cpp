@@ -38,9 +38,10 @@ using DebugCanvasTest = TestSupport::WorldTest;
 
 TEST_F(DebugCanvasTest, TheOverlayRemovesItsObjectWhenItStarts) {
   Engine::GameObject* go = Engine::GameObject::Create("Debug Canvas");
+  Engine::Ref<Engine::GameObject> ref = go;
   go->AddComponent<Quillmoor::DebugUtils::DebugCanvas>();
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(go));
+  EXPECT_FALSE(ref);
 }
 
 }  // namespace

@@ -118,11 +118,12 @@ TEST_F(PoolsTest, MisusedDespawnsAreLoggedAndChangeNothingElse) {
 TEST_F(PoolsTest, DespawningWithDestroyCleansUpAndKeepsItOutOfTheQueue) {
   pools_->Initialize();
   GameObject* a = pools_->Spawn(coin_);
+  Engine::Ref<GameObject> aRef = a;
   g_calls.clear();
   pools_->DeSpawn(a, true);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"Coin(Clone).CleanUp", "Shine.CleanUp"}));
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(a));
+  EXPECT_FALSE(aRef);
   EXPECT_TRUE(pools_->waitPool[coin_->GetInstanceID()].empty());
 }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "engine/camera/camera.hpp"
+#include "engine/ui/ui.hpp"
 #include "framework/utils/camera_extra.hpp"
 #include "framework/utils/extensions.hpp"
 #include "framework/utils/game_utils.hpp"
+#include "framework/utils/input_utils.hpp"
 #include "framework/utils/mono_singleton.hpp"
 #include "framework/utils/multi_key_dictionary.hpp"
 #include "framework/utils/simple_math.hpp"
@@ -90,6 +92,21 @@ TEST_F(HelpersTest, ResetLocalKeepsTheScaleAndClearDestroysTheChildren) {
   EXPECT_EQ(parent->GetTransform()->ChildCount(), 2) << "removed at the end of the frame";
   Frames(1);
   EXPECT_EQ(parent->GetTransform()->ChildCount(), 0);
+}
+
+TEST_F(HelpersTest, APointIsOverTheUserInterfaceOnlyWhereAnElementTakesThePointer) {
+  GameObject* canvas = GameObject::CreateWith<Engine::RectTransform>("Canvas");
+  canvas->AddComponent<Engine::Canvas>();
+  GameObject* panel =
+      GameObject::CreateWith<Engine::RectTransform>("Panel", canvas->GetTransform());
+  auto* rt = static_cast<Engine::RectTransform*>(panel->GetTransform());
+  rt->SetAnchors({0, 0}, {0, 0});
+  rt->SetPivot({0, 0});
+  rt->SetSizeDelta({100, 100});
+  rt->SetAnchoredPosition({0, 0});
+  panel->AddComponent<Engine::Image>();
+  EXPECT_TRUE(InputUtils::IsPointerOverUI({10.0f, 10.0f}));
+  EXPECT_FALSE(InputUtils::IsPointerOverUI({500.0f, 500.0f}));
 }
 
 TEST_F(HelpersTest, CurrentTicksUtcCountsTenMillionTicksASecondFromTheEpoch) {
@@ -267,9 +284,10 @@ TEST_F(HelpersTest, ASingletonIsFoundOrMadeOnceAndNotRemadeDuringShutdown) {
   EXPECT_EQ(m->GetGameObject()->GetName(), "Temp Instance of SingletonTest.Manager");
   EXPECT_EQ(Manager::Instance(), m);
   GameObject* extra = GameObject::Create("Extra");
+  Engine::Ref<GameObject> extraRef = extra;
   extra->AddComponent<Manager>();
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(extra));
+  EXPECT_FALSE(extraRef);
   World().SendApplicationQuit();
   EXPECT_EQ(Manager::Instance(), nullptr);
 }

@@ -53,9 +53,10 @@ TEST_F(DispatcherTest, WithoutAHostCreationFailsWithAnError) {
 TEST_F(DispatcherTest, ASecondDispatcherDestroysItselfOnWakeUp) {
   EventDispatcher* first = EventDispatcher::Instance();
   GameObject* second = GameObject::Create("Second");
+  Engine::Ref<GameObject> secondRef = second;
   second->AddComponent<EventDispatcher>();
   Frames(1);
-  EXPECT_TRUE(Engine::Object::IsNull(second));
+  EXPECT_FALSE(secondRef);
   EXPECT_EQ(EventDispatcher::Instance(), first);
 }
 
