@@ -39,6 +39,7 @@ class Routine {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
     coro::suspend_always initial_suspend() noexcept { return {}; }
+#if HG_SYMMETRIC_TRANSFER
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
@@ -47,9 +48,26 @@ class Routine {
       }
       void await_resume() noexcept {}
     };
-    FinalAwaiter final_suspend() noexcept { return {}; }
+#else
+    bool insideParentAwait = false;  // Started by the parent's await_suspend, still inside it.
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      // The parent goes on by itself when it is still inside its await_suspend; the parent may
+      // destroy this frame, so nothing of it is touched after the resume.
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        coro::coroutine_handle<> parent = h.promise().parent;
+        if (parent && !h.promise().insideParentAwait) parent.resume();
+      }
+      void await_resume() noexcept {}
+    };
+#endif
+    FinalAwaiter final_suspend() noexcept {
+      return {};
+    }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    void unhandled_exception() {
+      error = std::current_exception();
+    }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
@@ -69,19 +87,36 @@ class Routine {
     if (handle_) handle_.destroy();
   }
 
-  bool Valid() const { return static_cast<bool>(handle_); }
-  Handle Release() { return std::exchange(handle_, {}); }
+  bool Valid() const {
+    return static_cast<bool>(handle_);
+  }
+  Handle Release() {
+    return std::exchange(handle_, {});
+  }
 
   // Awaiting a routine runs it inside the awaiting one; its exception is rethrown there.
   struct Awaiter {
     Handle child;
     bool await_ready() const noexcept { return !child; }
+#if HG_SYMMETRIC_TRANSFER
     template <class P>
     coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
       child.promise().task = parent.promise().task;
       child.promise().parent = parent;
       return child;
     }
+#else
+    // Runs the child now; the parent stays suspended only if the child is left waiting.
+    template <class P>
+    bool await_suspend(coro::coroutine_handle<P> parent) noexcept {
+      child.promise().task = parent.promise().task;
+      child.promise().parent = parent;
+      child.promise().insideParentAwait = true;
+      child.resume();
+      child.promise().insideParentAwait = false;
+      return !child.done();
+    }
+#endif
     void await_resume() {
       if (child && child.promise().error) std::rethrow_exception(child.promise().error);
     }
@@ -91,7 +126,9 @@ class Routine {
       if (child) child.destroy();
     }
   };
-  Awaiter operator co_await() && { return Awaiter{Release()}; }
+  Awaiter operator co_await() && {
+    return Awaiter{Release()};
+  }
 
  private:
   Handle handle_;
