@@ -49,6 +49,8 @@ std::string ApplyOptions(const Options& o) {
     return "cannot use the data directory '" + o.dataDir + "'";
   if (!o.screenshotDir.empty() && !Files::CreateDirectories(o.screenshotDir))
     return "cannot use the screenshot directory '" + o.screenshotDir + "'";
+  if (!o.contentDir.empty() && !Files::IsDirectory(o.contentDir))
+    return "the content directory '" + o.contentDir + "' does not exist";
   if (o.now) UtcClock::SetStart(*o.now);
   if (o.offline) Application::SetInternetReachability(NetworkReachability::NotReachable);
   Application::SetHeadless(o.headless);
@@ -82,8 +84,12 @@ bool Host::Start(World& world, std::string* error) {
   if (!window_) return false;
   Screen::SetSize(window_->FramebufferWidth(), window_->FramebufferHeight());
   Screen::SetDpi(96.0f * window_->PixelRatio());
+  // The game runs at the display's own rate (the launcher reads it); unknown keeps the default.
+  if (const int hz = window_->RefreshRate(); hz > 0) Screen::SetRefreshRate(hz);
   Log::Info("Window: " + std::to_string(window_->FramebufferWidth()) + "x" +
-            std::to_string(window_->FramebufferHeight()) + " pixels, " + window_->Describe());
+            std::to_string(window_->FramebufferHeight()) + " pixels at " +
+            std::to_string(Screen::CurrentResolution().refreshRate) + " Hz, " +
+            window_->Describe());
   if (options_.fpsGiven) Application::SetTargetFrameRate(static_cast<int>(options_.fps));
   auto renderer = Platform::CreateGles3RenderBackend();
   if (!renderer) {

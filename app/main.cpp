@@ -8,13 +8,21 @@
 #include "app/host.hpp"
 #include "app/options.hpp"
 #include "app/script.hpp"
+#include "content/data_files.hpp"
 #include "content/demo/demo.hpp"
+#include "content/game/game.hpp"
 #include "engine/core/core.hpp"
+#include "engine/services/services.hpp"
 
 int main(int argc, char** argv) {
   const std::string program = argc > 0 ? argv[0] : "game";
-  App::ParseResult parsed =
-      App::ParseOptions(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  // The device services' own options go to them first.
+  if (std::string error; !Engine::Services::ConsumeServiceArguments(args, &error)) {
+    std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), error.c_str());
+    return App::kExitBadArguments;
+  }
+  App::ParseResult parsed = App::ParseOptions(args);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), parsed.error.c_str());
     return App::kExitBadArguments;
@@ -53,6 +61,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (script) script->Install(world);
-  Content::Demo::Start();
+  if (options.demo) {
+    Content::Demo::Start();
+  } else {
+    Content::Data::SetOverrideDirectory(options.contentDir);
+    Content::Game::Start();
+  }
   return host.Run(world, script.get());
 }

@@ -98,6 +98,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.screenshotDir = v;
          return "";
        }},
+      {"--content",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--content needs a directory";
+         o.contentDir = v;
+         return "";
+       }},
       {"--script",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--script needs a file";
@@ -114,13 +120,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    if (name == "--headless" || name == "--offline" || name == "--help" || name == "-h") {
+    if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
+        name == "-h") {
       if (inlineValue) {
         r.error = name + " takes no value";
         return r;
       }
       if (name == "--headless") o.headless = true;
       if (name == "--offline") o.offline = true;
+      if (name == "--demo") o.demo = true;
       if (name == "--help" || name == "-h") o.help = true;
       continue;
     }
@@ -165,6 +173,10 @@ std::string UsageText(const std::string& program) {
          "  --log FILE             write every log line, with its level, to FILE\n"
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
+         "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
+         "                         ones\n"
+         "  --remote-config FILE   the remote configuration's server file (JSON of key to text)\n"
+         "  --demo                 open the engine's demo scene instead of the game\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails.\n";

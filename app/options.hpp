@@ -20,6 +20,8 @@ struct Options {
   std::string logFile;
   std::string screenshotDir;
   std::string scriptFile;
+  std::string contentDir;  // Replacement data tables; empty: the built-in ones.
+  bool demo = false;       // The engine's demo scene instead of the game.
   bool help = false;
 
   int ScreenWidth() const { return width > 0 ? width : (headless ? 1080 : 540); }

@@ -186,6 +186,12 @@ float GlfwWindow::PixelRatio() const {
   return ww > 0 ? static_cast<float>(fbWidth_) / static_cast<float>(ww) : 1.0f;
 }
 
+int GlfwWindow::RefreshRate() const {
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  const GLFWvidmode* mode = monitor != nullptr ? glfwGetVideoMode(monitor) : nullptr;
+  return mode != nullptr ? mode->refreshRate : 0;
+}
+
 std::string GlfwWindow::Describe() const {
   auto str = [](GLenum name) {
     const GLubyte* s = glGetString(name);

@@ -50,6 +50,8 @@ class GlfwWindow {
   int FramebufferHeight() const { return fbHeight_; }
   // Framebuffer pixels per screen coordinate (2 on a typical high-DPI screen).
   float PixelRatio() const;
+  // The refresh rate of the primary monitor's current video mode in Hz; 0 when unknown.
+  int RefreshRate() const;
   // The GL renderer's name and version, for the log.
   std::string Describe() const;
   // Seconds since the window opened, from a monotonic clock.

@@ -55,7 +55,9 @@ class LoadingScreen : public Core::BaseMono {
   bool Loading = false;
 };
 
-// Covers a level loading inside a scene for at least `minLoadTime` seconds of game time.
+// Covers a level loading inside a scene for at least `minLoadTime` seconds of game time. It shows
+// and hides by its canvas group alone, so under a popup controller its content belongs outside
+// the animated group (which the controller's initialisation scales to zero).
 class LoadingLevelPopup : public Popups::BasePopup {
  public:
   Engine::Ref<Engine::Transform> logo;

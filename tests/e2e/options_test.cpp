@@ -8,10 +8,12 @@
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionInBothForms) {
-  App::ParseResult r =
-      App::ParseOptions({"--headless", "--fps=30", "--frames", "5", "--seconds", "2.5", "--size",
-                         "720x1280", "--now", "2024-12-31T23:59:00Z", "--offline", "--data-dir",
-                         "d", "--log=l.txt", "--screenshot-dir", "shots", "--script", "s.jsonl"});
+  App::ParseResult r = App::ParseOptions(
+      {"--headless", "--fps=30",   "--frames", "5",           "--seconds",
+       "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
+       "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
+       "shots",      "--script",   "s.jsonl",  "--content",   "c",
+       "--demo"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -26,6 +28,8 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.logFile, "l.txt");
   EXPECT_EQ(o.screenshotDir, "shots");
   EXPECT_EQ(o.scriptFile, "s.jsonl");
+  EXPECT_EQ(o.contentDir, "c");
+  EXPECT_TRUE(o.demo);
 
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
@@ -67,9 +71,21 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
             std::string::npos)
       << bad.output;
 
+  TestSupport::GameRun noServer = TestSupport::RunGame({"--headless", "--remote-config"});
+  EXPECT_EQ(noServer.exitCode, App::kExitBadArguments);
+  EXPECT_NE(noServer.output.find("--remote-config needs a file"), std::string::npos)
+      << noServer.output;
+  TestSupport::GameRun noContent =
+      TestSupport::RunGame({"--headless", "--content", "/nonexistent/content"});
+  EXPECT_EQ(noContent.exitCode, App::kExitBadArguments);
+  EXPECT_NE(noContent.output.find("the content directory '/nonexistent/content' does not exist"),
+            std::string::npos)
+      << noContent.output;
+
   TestSupport::GameRun help = TestSupport::RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--screenshot-dir DIR"), std::string::npos);
+  EXPECT_NE(help.output.find("--demo"), std::string::npos);
 }
 
 }  // namespace

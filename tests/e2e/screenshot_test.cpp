@@ -49,8 +49,8 @@ TEST_F(DemoLayout, TheDemoSceneIsDrawnWithTheOverlayOverTheSceneUnderAVirtualDis
   const std::string script = dir_.File("shot.jsonl");
   std::ofstream(script) << "{\"wait\": 0.5}\n{\"screenshot\": \"demo.png\"}\n{\"quit\": true}\n";
   TestSupport::GameRun run =
-      TestSupport::RunGame({"--size", "1080x1920", "--data-dir", dir_.Path(), "--screenshot-dir",
-                            dir_.Path(), "--script", script},
+      TestSupport::RunGame({"--demo", "--size", "1080x1920", "--data-dir", dir_.Path(),
+                            "--screenshot-dir", dir_.Path(), "--script", script},
                            TestSupport::kVirtualDisplay);
   ASSERT_EQ(run.exitCode, 0) << run.output;
   std::string error;

@@ -124,13 +124,10 @@ class ScriptRunTest : public ::testing::Test {
  protected:
   TestSupport::GameRun Run(const std::string& script, std::vector<std::string> extra = {}) {
     std::ofstream(dir_.File("script.jsonl")) << script;
-    std::vector<std::string> args = {"--headless",
-                                     "--data-dir",
-                                     dir_.Path(),
-                                     "--log",
-                                     dir_.File("game.log"),
-                                     "--script",
-                                     dir_.File("script.jsonl")};
+    // The demo scene has the elements these scripts use.
+    std::vector<std::string> args = {
+        "--demo", "--headless",          "--data-dir", dir_.Path(),
+        "--log",  dir_.File("game.log"), "--script",   dir_.File("script.jsonl")};
     args.insert(args.end(), extra.begin(), extra.end());
     return TestSupport::RunGame(args);
   }

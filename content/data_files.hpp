@@ -1,0 +1,35 @@
+// The content's data tables (content/data/*.json), compiled into the game so every build finds
+// them; a directory given at start-up may hold replacements read from disk instead.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Content::Data {
+
+// The table's text by file name ("ads.json"): the replacement's when the override directory
+// holds one that can be read, otherwise the built-in one. Nothing for a name that is neither.
+std::optional<std::string> Text(std::string_view name);
+// The built-in text only; nothing for an unknown name.
+std::optional<std::string_view> BuiltIn(std::string_view name);
+// The built-in tables' names, sorted.
+std::vector<std::string> Names();
+
+// Replacement tables are looked for here from now on; empty turns the replacements off.
+void SetOverrideDirectory(std::string directory);
+const std::string& OverrideDirectory();
+
+namespace detail {
+struct EmbeddedFile {
+  const char* name;
+  const char* text;
+  size_t size;
+};
+extern const EmbeddedFile kFiles[];
+extern const size_t kFileCount;
+}  // namespace detail
+
+}  // namespace Content::Data

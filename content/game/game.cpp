@@ -1,0 +1,30 @@
+// The game's content entry point.
+#include "content/game/game.hpp"
+
+#include "content/game/scenes.hpp"
+#include "content/game/services.hpp"
+#include "content/game/shared_assets.hpp"
+#include "engine/core/scene.hpp"
+#include "framework/core/ticker.hpp"
+#include "framework/variables/game_data_store.hpp"
+#include "game/launch/launchers.hpp"
+
+namespace Content::Game {
+
+void Register() {
+  if (Engine::SceneManager::IsRegistered(kLaunchScene)) return;
+  RegisterServices();
+  RegisterLaunchScene();
+  RegisterHomeScene();
+}
+
+void Start() {
+  Register();
+  Quillmoor::Variables::SavableStore::Use(&Quillmoor::Variables::GameDataStore::Instance());
+  Brindle::Launcher::UseSaveRecord();
+  // The runner drives every tween (the loading screen's among them) from the first frame.
+  Shared<Quillmoor::Core::Ticker>(kTickerAsset)->Validate();
+  Engine::SceneManager::LoadScene(kLaunchScene);
+}
+
+}  // namespace Content::Game

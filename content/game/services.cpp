@@ -1,0 +1,203 @@
+// The service templates and the assets behind them, authored from the data tables.
+#include "content/game/services.hpp"
+
+#include <string>
+
+#include "content/data_files.hpp"
+#include "content/game/shared_assets.hpp"
+#include "content/game/ui_art.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "framework/ads/ads.hpp"
+#include "framework/ads/ads_settings.hpp"
+#include "framework/analytics/analytics.hpp"
+#include "framework/analytics/analytics_settings.hpp"
+#include "framework/core/ticker.hpp"
+#include "framework/debug/ads_mock_ui.hpp"
+#include "framework/remote_config/remote_config.hpp"
+#include "game/save/game_data.hpp"
+
+namespace Content::Game {
+
+using Engine::GameObject;
+using Engine::Ref;
+using Engine::Template;
+namespace Ev = Quillmoor::Events;
+
+namespace {
+
+constexpr int kMockUpSortingOrder = 1000;  // Advertisements cover everything.
+
+#ifdef NDEBUG
+constexpr bool kDebugBuild = false;
+#else
+constexpr bool kDebugBuild = true;
+#endif
+
+std::string Table(const char* name) {
+  if (auto text = Data::Text(name)) return *text;
+  Engine::Log::Error(std::string("The data table '") + name + "' is missing; defaults are used");
+  return "{}";
+}
+
+Ev::Event* Plain(const char* name) {
+  return Shared<Ev::Event>(name);
+}
+
+// A listener on `host` that calls `method` of `target` at each raise of `channel`.
+template <class TListener, class TChannel, class C, class M>
+TListener* Listen(GameObject* host, TChannel* channel, C* target, M method) {
+  auto* l = host->AddComponent<TListener>();
+  l->event = channel;
+  l->response.Bind(target, method);
+  return l;
+}
+
+void BuildAds(Ref<Quillmoor::Ads::AbstractMediation> mediation,
+              const Quillmoor::Ads::AdsSettings& settings, GameObject* root) {
+  using Quillmoor::Ads::Ads;
+  using Quillmoor::RemoteConfig::Config;
+  auto* ads = root->AddComponent<Ads>();
+  Quillmoor::Ads::ApplySettings(settings, *ads);
+  ads->ticker = Shared<Quillmoor::Core::Ticker>(kTickerAsset);
+  ads->deviceMediation = mediation;
+  ads->adsInitializedEvent = Plain(Channel::AdsInitialized);
+  ads->rewardedShowedEvent = Plain(Channel::RewardedShowed);
+  ads->rewardedClosedEvent = Plain(Channel::RewardedClosed);
+  ads->rewardedChangedEvent = Plain(Channel::RewardedChanged);
+  ads->rewardedRequestEvent = Plain(Channel::RewardedRequest);
+  ads->interstitialShowedEvent = Plain(Channel::InterstitialShowed);
+  ads->interstitialClosedEvent = Plain(Channel::InterstitialClosed);
+  ads->interstitialRequestEvent = Plain(Channel::InterstitialRequest);
+  ads->bannerBottomShowedEvent = Plain(Channel::BannerBottomShowed);
+  ads->bannerBottomHidEvent = Plain(Channel::BannerBottomHid);
+  ads->bannerTopShowedEvent = Plain(Channel::BannerTopShowed);
+  ads->bannerTopHidEvent = Plain(Channel::BannerTopHid);
+  ads->showInterval = Engine::Assets::Find<Config>("interstitial_show_interval");
+  ads->minLevel = Engine::Assets::Find<Config>("interstitial_min_level");
+  ads->interstitialLevelInterval = Engine::Assets::Find<Config>("interstitial_level_interval");
+  ads->interstitialFirstLevel = Engine::Assets::Find<Config>("interstitial_first_level");
+  ads->currentLevelMap = [] {
+    return DataLocal::GameData::Data ? DataLocal::GameData::Data->CurrentLevelMap : 1;
+  };
+
+  Listen<Ev::EventListener>(root, Plain(Channel::ShowBannerBottom), ads, &Ads::ShowBannerBottom);
+  Listen<Ev::EventListener>(root, Plain(Channel::ShowBannerTop), ads, &Ads::ShowBannerTop);
+  Listen<Ev::EventListener>(root, Plain(Channel::HideBannerBottom), ads, &Ads::HideBannerBottom);
+  Listen<Ev::EventListener>(root, Plain(Channel::HideBannerTop), ads, &Ads::HideBannerTop);
+  // "Hide the banner" covers whichever of the two is up.
+  Listen<Ev::EventListener>(root, Plain(Channel::HideBanner), ads, &Ads::HideBannerBottom)
+      ->response.Bind(ads, &Ads::HideBannerTop);
+  Listen<Ev::EventListener>(root, Plain(Channel::ShowInterstitial), ads, &Ads::ShowInterstitial);
+  Listen<Ev::AdsShowRewardedEventListener>(
+      root, Shared<Ev::AdsShowRewardedEvent>(Channel::ShowRewarded), ads, &Ads::ShowRewarded);
+
+  if (auto* editor = dynamic_cast<Quillmoor::Ads::EditorMediation*>(mediation.Get())) {
+    GameObject* canvas = Ui::CanvasRoot("AdsMockCanvas", kMockUpSortingOrder, root->GetTransform());
+    Quillmoor::DebugUtils::AdsMockChannels channels;
+    channels.rewardedShowedEvent = ads->rewardedShowedEvent;
+    channels.interstitialShowedEvent = ads->interstitialShowedEvent;
+    channels.bannerBottomShowedEvent = ads->bannerBottomShowedEvent;
+    channels.bannerBottomHidEvent = ads->bannerBottomHidEvent;
+    Quillmoor::DebugUtils::BuildAdsMockUps(editor, channels, Ui::RectOf(canvas),
+                                           settings.mockImageUrl);
+  }
+}
+
+void BuildAnalytics(
+    const std::vector<Ref<Quillmoor::Analytics::AbstractAnalyticsProvider>>& providers,
+    GameObject* root) {
+  using Quillmoor::Analytics::Analytics;
+  auto* analytics = root->AddComponent<Analytics>();
+  analytics->providers = providers;
+  analytics->analyticsInitializedEvent = Plain(Channel::AnalyticsInitialized);
+  Listen<Ev::StringEventListener>(root, Shared<Ev::StringEvent>(Channel::LogEvent), analytics,
+                                  &Analytics::LogEventName);
+  Listen<Ev::DictionaryEventListener>(root, Shared<Ev::DictionaryEvent>(Channel::LevelStart),
+                                      analytics, &Analytics::OnLevelStart);
+  Listen<Ev::DictionaryEventListener>(root, Shared<Ev::DictionaryEvent>(Channel::LevelCompleted),
+                                      analytics, &Analytics::OnLevelCompleted);
+  Listen<Ev::DictionaryEventListener>(root, Shared<Ev::DictionaryEvent>(Channel::LevelFailed),
+                                      analytics, &Analytics::OnLevelFailed);
+  Listen<Ev::DictionaryEventListener>(root, Shared<Ev::DictionaryEvent>(Channel::LevelRestart),
+                                      analytics, &Analytics::OnLevelRestart);
+  Listen<Ev::DictionaryEventListener>(root, Shared<Ev::DictionaryEvent>(Channel::AdPaid), analytics,
+                                      &Analytics::OnAdPaid);
+  Listen<Ev::EventListener>(root, Plain(Channel::RewardedRequest), analytics,
+                            &Analytics::OnRequestRewardedAds);
+  Listen<Ev::EventListener>(root, Plain(Channel::RewardedShowed), analytics,
+                            &Analytics::OnWatchRewardedAds);
+  Listen<Ev::EventListener>(root, Plain(Channel::InterstitialRequest), analytics,
+                            &Analytics::OnRequestInterstitialAds);
+  Listen<Ev::EventListener>(root, Plain(Channel::InterstitialShowed), analytics,
+                            &Analytics::OnWatchInterstitialAds);
+  Listen<Ev::EventListener>(root, Plain(Channel::BannerBottomShowed), analytics,
+                            &Analytics::OnBannerShow);
+  Listen<Ev::EventListener>(root, Plain(Channel::BannerTopShowed), analytics,
+                            &Analytics::OnBannerShow);
+}
+
+void BuildRemoteConfig(const std::vector<Ref<Quillmoor::RemoteConfig::Config>>& configs,
+                       GameObject* root) {
+  using Quillmoor::RemoteConfig::RemoteConfig;
+  auto* remote = root->AddComponent<RemoteConfig>();
+  remote->configs = configs;
+  remote->remoteConfigFetchedEvent = Plain(Channel::RemoteConfigFetched);
+  // The fetch needs the analytics SDK, which is ready when analytics says so.
+  Listen<Ev::EventListener>(root, Plain(Channel::AnalyticsInitialized), remote,
+                            &RemoteConfig::Fetch);
+}
+
+}  // namespace
+
+void RegisterServices() {
+  namespace Ads = Quillmoor::Ads;
+  namespace Analytics = Quillmoor::Analytics;
+  namespace Remote = Quillmoor::RemoteConfig;
+
+  // The local device services take their settings before anything uses them.
+  const Analytics::AnalyticsSettings analyticsSettings =
+      Analytics::ParseAnalyticsSettings(Table("analytics.json"));
+  Analytics::ConfigureLocalServices(analyticsSettings);
+  const Ads::AdsSettings adsSettings = Ads::ParseAdsSettings(Table("ads.json"));
+
+  std::vector<Ref<Remote::Config>> configs;
+  for (Remote::Config* c : Remote::LoadConfigs(Table("remote_config_defaults.json")))
+    configs.emplace_back(c);
+  std::vector<Ref<Analytics::AbstractAnalyticsProvider>> providers;
+  for (auto* p : Analytics::CreateProviders(analyticsSettings, kDebugBuild))
+    providers.emplace_back(p);
+  Ref<Ads::AbstractMediation> mediation = Ads::CreateMediation(
+      adsSettings, Shared<Quillmoor::Events::DictionaryEvent>(Channel::AdPaid));
+
+  Template::Register(kAdsTemplate, [mediation, adsSettings](Engine::Transform* parent) {
+    GameObject* root = GameObject::Create(kAdsTemplate, parent);
+    BuildAds(mediation, adsSettings, root);
+    return root;
+  });
+  Template::Register(kAnalyticsTemplate, [providers](Engine::Transform* parent) {
+    GameObject* root = GameObject::Create(kAnalyticsTemplate, parent);
+    BuildAnalytics(providers, root);
+    return root;
+  });
+  Template::Register(kRemoteConfigTemplate, [configs](Engine::Transform* parent) {
+    GameObject* root = GameObject::Create(kRemoteConfigTemplate, parent);
+    BuildRemoteConfig(configs, root);
+    return root;
+  });
+
+  // The tick runner: the ticker makes it from this template on the first subscription.
+  auto* ticker = Shared<Quillmoor::Core::Ticker>(kTickerAsset);
+  ticker->tickerMonoTemplate = Template::Register(kTickerTemplate, [](Engine::Transform* parent) {
+    GameObject* go = GameObject::Create(kTickerTemplate, parent);
+    go->AddComponent<Quillmoor::Core::TickerMono>();
+    return go;
+  });
+}
+
+std::vector<Template*> ServiceTemplates() {
+  return {Template::Find(kAdsTemplate), Template::Find(kAnalyticsTemplate),
+          Template::Find(kRemoteConfigTemplate)};
+}
+
+}  // namespace Content::Game

@@ -1,0 +1,55 @@
+// The game's screen-space building blocks: canvases scaled to the 1080 x 1920 reference, panels,
+// labels, and procedural sprites (a vertical gradient, rounded rectangles, the claw logo).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/render/texture.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace Content::Game::Ui {
+
+// The reference resolution every game canvas is laid out in.
+inline constexpr float kReferenceWidth = 1080.0f;
+inline constexpr float kReferenceHeight = 1920.0f;
+
+// The game's palette.
+namespace Palette {
+inline constexpr Engine::Color SkyTop = Engine::Color::FromHex(0x3b2c8e);
+inline constexpr Engine::Color SkyBottom = Engine::Color::FromHex(0x17a2b8);
+inline constexpr Engine::Color Metal = Engine::Color::FromHex(0xf1f4fa);
+inline constexpr Engine::Color Gold = Engine::Color::FromHex(0xffd23f);
+inline constexpr Engine::Color Ink = Engine::Color::FromHex(0x14123a);
+inline constexpr Engine::Color SoftText = Engine::Color::FromHex(0xdde6ff);
+}  // namespace Palette
+
+Engine::RectTransform* RectOf(Engine::GameObject* go);
+// An empty element under `parent`.
+Engine::GameObject* Node(const std::string& name, Engine::Transform* parent);
+// A screen canvas drawn at `sortingOrder`, scaled to the reference resolution.
+Engine::GameObject* CanvasRoot(const std::string& name, int sortingOrder,
+                               Engine::Transform* parent = nullptr);
+// Fills the parent.
+Engine::GameObject* Stretched(const std::string& name, Engine::Transform* parent);
+// Centred at `position` (reference units from the parent's centre), `size` large.
+Engine::GameObject* Placed(const std::string& name, Engine::Transform* parent,
+                           Engine::Vector2 position, Engine::Vector2 size);
+Engine::Image* AddImage(Engine::GameObject* go, const Engine::Color& color,
+                        std::shared_ptr<Engine::Sprite> sprite = nullptr);
+Engine::Text* AddLabel(Engine::GameObject* go, const std::string& text, float fontSize,
+                       const Engine::Color& color, bool bold = false,
+                       Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);
+
+// Procedural sprites, made once per process.
+std::shared_ptr<Engine::Sprite> SkyGradient();
+// A white rounded rectangle for sliced images, with corners `radius` pixels round.
+std::shared_ptr<Engine::Sprite> Rounded(int radius);
+std::shared_ptr<Engine::Sprite> Circle();
+// A white pill `width` x `height` pixels, for a filled bar of that size: cutting it keeps the
+// round start undistorted.
+std::shared_ptr<Engine::Sprite> Pill(int width, int height);
+// The game's logo: a three-fingered claw on its cable, white for tinting.
+std::shared_ptr<Engine::Sprite> ClawLogo();
+
+}  // namespace Content::Game::Ui
