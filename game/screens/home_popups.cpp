@@ -84,11 +84,6 @@ void RewardDay::Claim(int factor) {
 // ---------------------------------------------------------------------------------------------
 // DailyRewardUI
 
-bool DailyRewardUI::IsDue(const DataLocal::DateTime& lastClaim, const DataLocal::DateTime& now) {
-  return !(lastClaim.Year() >= now.Year() && lastClaim.Month() >= now.Month() &&
-           lastClaim.Day() >= now.Day());
-}
-
 void DailyRewardUI::Initialized() {
   const DataLocal::GameDataLocal& d = Screens::Save();
   if (txt_Coin) txt_Coin->SetText(Screens::CoinText(d.Coin));

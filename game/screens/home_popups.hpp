@@ -48,9 +48,6 @@ class DailyRewardUI : public Engine::Behaviour {
   void OnClickBtnX2Claim();
   void OnClickBtnBack();
 
-  // Whether the calendar is due: false when the last claim's year, month and day are each at
-  // least today's (compared field by field, as the calendar always has).
-  static bool IsDue(const DataLocal::DateTime& lastClaim, const DataLocal::DateTime& now);
   // A claim was made in this popup (it is closing).
   bool HasClaimed() const { return claimed_; }
 

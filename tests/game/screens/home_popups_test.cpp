@@ -23,10 +23,6 @@ GameObject* Ui(const std::string& name, Engine::Transform* parent) {
   return GameObject::CreateWith<RectTransform>(name, parent);
 }
 
-DateTime Date(int y, int m, int d) {
-  return *DateTime::FromParts(y, m, d, 12, 0, 0, DataLocal::DateTimeKind::Utc);
-}
-
 struct DaySpec {
   int coins;
   int sticker = -1;
@@ -182,24 +178,6 @@ TEST_F(DailyRewardTest, AfterTheSeventhClaimBothButtonsOnlyClick) {
   ui->OnClickBtnBack();
   Frames(1);
   EXPECT_FALSE(popup);
-}
-
-TEST(DailyRewardDueTest, TheLastClaimIsComparedWithTodayFieldByField) {
-  struct Case {
-    DateTime last, now;
-    bool due;
-    const char* why;
-  };
-  const Case cases[] = {
-      {DateTime{}, Date(2027, 5, 4), true, "a new record holds 1 January of year 1"},
-      {Date(2027, 5, 4), Date(2027, 5, 4), false, "claimed today"},
-      {Date(2027, 5, 4), Date(2027, 5, 5), true, "the next day"},
-      {Date(2026, 12, 31), Date(2027, 1, 1), true, "new year's day"},
-      {Date(2027, 3, 1), Date(2027, 2, 28), true, "clock set back: day 1 is not >= 28"},
-      {Date(2027, 3, 1), Date(2027, 2, 1), false, "clock set back: every field is >="},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(DailyRewardUI::IsDue(c.last, c.now), c.due) << c.why;
 }
 
 // ---------------------------------------------------------------------------------------------
