@@ -215,12 +215,13 @@ TEST_F(UIManagerTest, BannersHideTheOtherPositionAndLogTheShow) {
   Ui()->m_ShowBannerBottom = channel("ShowBottom", showBottom);
   Ui()->m_HideBannerBottom = channel("HideBottom", hideBottom);
   Ui()->m_ShowBannerTop = channel("ShowTop", showTop);
+  const int shownBefore = analyticsLog_.Count("BANNER_SHOW");  // The home panel asks for one.
   Ui()->ShowBannerBottom();
   Ui()->ShowBannerTop();
   Ui()->HideBanner();
   EXPECT_EQ(raised, (std::vector<std::string>{"hide top", "show bottom", "hide bottom", "show top",
                                               "hide bottom", "hide top"}));
-  EXPECT_EQ(analyticsLog_.Count("BANNER_SHOW"), 2);
+  EXPECT_EQ(analyticsLog_.Count("BANNER_SHOW"), shownBefore + 2);
 }
 
 TEST_F(UIManagerTest, ScopeUpSwapsTheHudsControlSetsAndTheTutorialPointerMovesToTheScope) {
