@@ -1,6 +1,7 @@
 // The game's content entry point.
 #include "content/game/game.hpp"
 
+#include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/services.hpp"
 #include "content/game/shared_assets.hpp"
@@ -16,6 +17,7 @@ void Register() {
   RegisterServices();
   RegisterLaunchScene();
   RegisterHomeScene();
+  RegisterLevels();
 }
 
 void Start() {

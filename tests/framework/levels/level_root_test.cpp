@@ -87,6 +87,7 @@ TEST_F(LevelRootTest, AFailedLoadClearsTheFlagAndEndsTheTaskWithTheError) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Level3"));
   auto unknown = root_->LoadLevel(9);
   Frames(2);
+  EXPECT_TRUE(unknown->IsDone()) << unknown->Error();
   EXPECT_NE(unknown->Error().find("No asset is registered under the key 'Level9'"),
             std::string::npos);
   EXPECT_TRUE(shown_.values.empty());
