@@ -2,6 +2,7 @@
 #include "content/game/game.hpp"
 
 #include "content/game/scenes.hpp"
+#include "content/game/screens/screens.hpp"
 #include "content/game/services.hpp"
 #include "content/game/shared_assets.hpp"
 #include "engine/core/scene.hpp"
@@ -14,6 +15,7 @@ namespace Content::Game {
 void Register() {
   if (Engine::SceneManager::IsRegistered(kLaunchScene)) return;
   RegisterServices();
+  Screens::RegisterTemplates();
   RegisterLaunchScene();
   RegisterHomeScene();
 }
