@@ -1,17 +1,19 @@
-// The game's host: engine settings from the command line, the window or headless loop, backends.
+// The game's host: engine settings from the command line, the window or headless frame, backends.
+// The loop itself and the platform's extras are in host_desktop.cpp and host_web.cpp.
 #include "app/host.hpp"
 
 #include "app/script.hpp"
-
-#include <chrono>
-#include <thread>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
 #include "engine/platform/gles3_renderer.hpp"
-#include "engine/platform/glfw_window.hpp"
 #include "engine/platform/openal_audio.hpp"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web_window.hpp"
+#else
+#include "engine/platform/glfw_window.hpp"
+#endif
 #include "engine/render/renderer.hpp"
 
 namespace App {
@@ -68,6 +70,7 @@ Host::~Host() {
 }
 
 bool Host::Start(World& world, std::string* error) {
+  StartPlatform();
   if (options_.headless) {
     Audio::SetBackend(nullptr);
     Renderer::SetBackend(nullptr);
@@ -80,7 +83,7 @@ bool Host::Start(World& world, std::string* error) {
   Platform::WindowSettings settings;
   settings.width = options_.ScreenWidth();
   settings.height = options_.ScreenHeight();
-  window_ = Platform::GlfwWindow::Open(settings, error);
+  window_ = Platform::Window::Open(settings, error);
   if (!window_) return false;
   Screen::SetSize(window_->FramebufferWidth(), window_->FramebufferHeight());
   Screen::SetDpi(96.0f * window_->PixelRatio());
@@ -107,6 +110,9 @@ void Host::WireWindow(World& world) {
   // The mouse is finger 0.
   cb.pointerButton = [](bool down, float x, float y) { Input::InjectMouseButton(0, down, {x, y}); };
   cb.pointerMove = [](float x, float y) { Input::InjectMouseMove({x, y}); };
+  cb.touch = [](int id, TouchPhase phase, float x, float y) {
+    Input::InjectTouch(id, phase, {x, y});
+  };
   cb.character = [](uint32_t codepoint) { Input::InjectText(EncodeUtf8(codepoint)); };
   cb.key = [](KeyCode key, bool down) { Input::InjectKey(key, down); };
   cb.focus = [&world](bool focused) {
@@ -125,7 +131,6 @@ void Host::WireWindow(World& world) {
 }
 
 bool Host::Frame(World& world) {
-  using Clock = std::chrono::steady_clock;
   float delta = 1.0f / options_.fps;
   if (window_) {
     window_->PollEvents();
@@ -140,33 +145,17 @@ bool Host::Frame(World& world) {
   world.Step(delta);
   if (window_) {
     window_->SwapBuffers();
-    // Nothing is shown while iconified and the swap may not wait: do not spin.
-    if (iconified_) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (int target = Application::TargetFrameRate(); target > 0) {
-      const Clock::time_point now = Clock::now();
-      if (nextFrame_ == Clock::time_point()) nextFrame_ = now;
-      nextFrame_ +=
-          std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-      if (nextFrame_ > now)
-        std::this_thread::sleep_until(nextFrame_);
-      else
-        nextFrame_ = now;  // Too slow for the target: do not try to catch up.
-    }
+    PaceFrame();
   }
   return !Application::IsQuitRequested();
 }
 
-int Host::Run(World& world, ScriptDriver* script) {
-  long long frames = 0;
-  bool limitReached = false;
-  while (Frame(world)) {
-    ++frames;
-    if ((options_.frames && frames >= *options_.frames) ||
-        (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6)) {
-      limitReached = true;
-      break;
-    }
-  }
+bool Host::LimitReached(long long frames) const {
+  return (options_.frames && frames >= *options_.frames) ||
+         (options_.seconds && Time::UnscaledTime() >= *options_.seconds - 1e-6);
+}
+
+int Host::Finish(World& world, ScriptDriver* script, bool limitReached) {
   if (script != nullptr && limitReached && !Application::IsQuitRequested())
     script->FailUnfinished();
   world.SendApplicationQuit();

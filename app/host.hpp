@@ -7,17 +7,19 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "engine/platform/window.hpp"
 
 namespace Engine {
 class World;
-namespace Platform {
-class GlfwWindow;
-}
 }  // namespace Engine
 
 namespace App {
 
 class ScriptDriver;
+
+// Fills in what the platform decides when the command line is silent (in the browser: the data
+// directory on the browser's storage).
+void ApplyPlatformDefaults(Options& options);
 
 // Settings that must hold before the world exists: data directory, log file, clock start,
 // reachability, screen size, headless flag. Returns an error text, empty when all went well.
@@ -38,16 +40,28 @@ class Host {
   // One frame: window events, the world's step, the swap and the frame-rate wait. False once
   // the application is quitting.
   bool Frame(Engine::World& world);
-  // A script still running when a limit ends the run fails (status 3).
+  // A script still running when a limit ends the run fails (status 3). In the browser the
+  // frames are the page's animation frames: this returns at once and never comes back, and
+  // `world` and `script` must live on (main's stack is kept).
   int Run(Engine::World& world, ScriptDriver* script);
 
   const Options& GetOptions() const { return options_; }
+  // Null when headless.
+  Engine::Platform::Window* GetWindow() const { return window_.get(); }
 
  private:
   void WireWindow(Engine::World& world);
+  // The platform's part of Start (host_desktop.cpp or host_web.cpp), before any window opens.
+  void StartPlatform();
+  // Waits out the rest of the frame for the target frame rate, where the platform lets us.
+  void PaceFrame();
+  // The run has reached --frames or --seconds after `frames` frames.
+  bool LimitReached(long long frames) const;
+  // After the last frame: a cut-short script fails, behaviours hear of the quit.
+  int Finish(Engine::World& world, ScriptDriver* script, bool limitReached);
 
   Options options_;
-  std::unique_ptr<Engine::Platform::GlfwWindow> window_;
+  std::unique_ptr<Engine::Platform::Window> window_;
   double lastFrameTime_ = -1.0;
   bool iconified_ = false;
   std::chrono::steady_clock::time_point nextFrame_;

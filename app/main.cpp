@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s (see --help)\n", program.c_str(), parsed.error.c_str());
     return App::kExitBadArguments;
   }
-  const App::Options& options = parsed.options;
+  App::Options& options = parsed.options;
+  App::ApplyPlatformDefaults(options);
   if (options.help) {
     std::fputs(App::UsageText(program).c_str(), stdout);
     return 0;

@@ -259,9 +259,18 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
     *pixels = ToPixels(step.a);
     return true;
   }
-  GameObject* target = FindTarget(step.text);
+  std::string why;
+  if (!ScreenPointOf(step.text, pixels, &why)) {
+    Fail(step, why);
+    return false;
+  }
+  return true;
+}
+
+bool ScriptDriver::ScreenPointOf(const std::string& nameOrPath, Vector2* pixels, std::string* why) {
+  GameObject* target = FindTarget(nameOrPath);
   if (target == nullptr) {
-    Fail(step, "nothing active named '" + step.text + "' to tap");
+    *why = "nothing active named '" + nameOrPath + "' to tap";
     return false;
   }
   // A UI element is tapped at the centre of its rectangle, anything else where the main camera
@@ -274,19 +283,19 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
     *pixels = Vector2((corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f);
     if (pixels->x < 0 || pixels->y < 0 || pixels->x >= Screen::Width() ||
         pixels->y >= Screen::Height()) {
-      Fail(step, "'" + step.text + "' is not on the screen");
+      *why = "'" + nameOrPath + "' is not on the screen";
       return false;
     }
     return true;
   }
   Camera* camera = Camera::GetMain();
   if (camera == nullptr) {
-    Fail(step, "no main camera to find '" + step.text + "' on the screen");
+    *why = "no main camera to find '" + nameOrPath + "' on the screen";
     return false;
   }
   const Vector3 p = camera->WorldToScreenPoint(target->GetTransform()->GetPosition());
   if (p.z <= 0.0f || p.x < 0 || p.y < 0 || p.x >= Screen::Width() || p.y >= Screen::Height()) {
-    Fail(step, "'" + step.text + "' is not on the screen");
+    *why = "'" + nameOrPath + "' is not on the screen";
     return false;
   }
   *pixels = {p.x, p.y};

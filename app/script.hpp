@@ -74,6 +74,10 @@ class ScriptDriver {
   // The first active object with this name, or at the end of this "/"-joined path that may start
   // at any object, in hierarchy order; null when there is none.
   static Engine::GameObject* FindTarget(const std::string& nameOrPath);
+  // Where a tap on that target lands, in screen pixels: a UI element's centre, or where the
+  // main camera shows anything else. False with `why` set when it is missing or off the screen.
+  static bool ScreenPointOf(const std::string& nameOrPath, Engine::Vector2* pixels,
+                            std::string* why);
 
  private:
   ScriptDriver() = default;

@@ -21,3 +21,12 @@ using std::experimental::suspend_never;
 #else
 #error "No coroutine support in this standard library"
 #endif
+
+// Handing control from one coroutine straight to another (an await_suspend that returns a
+// handle) compiles to a guaranteed tail call. Clang 14 makes those for WebAssembly only with the
+// tail-call feature, which older phone browsers lack, so the web build resumes on the stack.
+#ifdef __EMSCRIPTEN__
+#define HG_SYMMETRIC_TRANSFER 0
+#else
+#define HG_SYMMETRIC_TRANSFER 1
+#endif

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,12 @@
 namespace Engine::Files {
 
 namespace {
+
+std::atomic<ChangeHook> g_changeHook{nullptr};
+
+void Changed(const std::string& path) {
+  if (ChangeHook hook = g_changeHook.load(std::memory_order_acquire)) hook(path);
+}
 
 void SetError(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what;
@@ -94,6 +101,7 @@ bool WriteAndSync(const std::string& path, std::string_view data, std::string* e
     SetError(error, ErrnoText("Cannot close", path));
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -128,6 +136,7 @@ bool CreateDirectories(const std::string& path, std::string* error) {
     SetError(error, "Cannot create directory '" + path + "': " + ec.message());
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -136,6 +145,7 @@ bool Rename(const std::string& from, const std::string& to, std::string* error) 
     SetError(error, ErrnoText("Cannot rename '" + from + "' to", to));
     return false;
   }
+  Changed(to);
   return true;
 }
 
@@ -144,6 +154,7 @@ bool Remove(const std::string& path, std::string* error) {
     SetError(error, ErrnoText("Cannot delete", path));
     return false;
   }
+  Changed(path);
   return true;
 }
 
@@ -159,6 +170,10 @@ std::string DirectoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+void SetChangeHook(ChangeHook hook) {
+  g_changeHook.store(hook, std::memory_order_release);
 }
 
 void SyncDirectory(const std::string& dir) {

@@ -29,4 +29,10 @@ std::string DirectoryOf(const std::string& path);
 // Flushes a directory's entries (after a rename) to disk.
 void SyncDirectory(const std::string& dir);
 
+// Called with the path after every successful write, rename, removal or directory creation
+// above, on the thread that made it; null (the default) calls nothing. The web build copies the
+// data directory to the browser's storage from here, since its files live in memory.
+using ChangeHook = void (*)(const std::string& path);
+void SetChangeHook(ChangeHook hook);
+
 }  // namespace Engine::Files

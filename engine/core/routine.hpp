@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/coroutine_compat.hpp"
@@ -39,6 +40,7 @@ class Routine {
       return Routine(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
     coro::suspend_always initial_suspend() noexcept { return {}; }
+#if HG_SYMMETRIC_TRANSFER
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
       coro::coroutine_handle<> await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
@@ -47,9 +49,26 @@ class Routine {
       }
       void await_resume() noexcept {}
     };
-    FinalAwaiter final_suspend() noexcept { return {}; }
+#else
+    bool insideParentAwait = false;  // Started by the parent's await_suspend, still inside it.
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      // The parent goes on by itself when it is still inside its await_suspend; the parent may
+      // destroy this frame, so nothing of it is touched after the resume.
+      void await_suspend(coro::coroutine_handle<promise_type> h) noexcept {
+        coro::coroutine_handle<> parent = h.promise().parent;
+        if (parent && !h.promise().insideParentAwait) parent.resume();
+      }
+      void await_resume() noexcept {}
+    };
+#endif
+    FinalAwaiter final_suspend() noexcept {
+      return {};
+    }
     void return_void() {}
-    void unhandled_exception() { error = std::current_exception(); }
+    void unhandled_exception() {
+      error = std::current_exception();
+    }
   };
   using Handle = coro::coroutine_handle<promise_type>;
 
@@ -69,19 +88,36 @@ class Routine {
     if (handle_) handle_.destroy();
   }
 
-  bool Valid() const { return static_cast<bool>(handle_); }
-  Handle Release() { return std::exchange(handle_, {}); }
+  bool Valid() const {
+    return static_cast<bool>(handle_);
+  }
+  Handle Release() {
+    return std::exchange(handle_, {});
+  }
 
   // Awaiting a routine runs it inside the awaiting one; its exception is rethrown there.
   struct Awaiter {
     Handle child;
     bool await_ready() const noexcept { return !child; }
+#if HG_SYMMETRIC_TRANSFER
     template <class P>
     coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
       child.promise().task = parent.promise().task;
       child.promise().parent = parent;
       return child;
     }
+#else
+    // Runs the child now; the parent stays suspended only if the child is left waiting.
+    template <class P>
+    bool await_suspend(coro::coroutine_handle<P> parent) noexcept {
+      child.promise().task = parent.promise().task;
+      child.promise().parent = parent;
+      child.promise().insideParentAwait = true;
+      child.resume();
+      child.promise().insideParentAwait = false;
+      return !child.done();
+    }
+#endif
     void await_resume() {
       if (child && child.promise().error) std::rethrow_exception(child.promise().error);
     }
@@ -91,7 +127,9 @@ class Routine {
       if (child) child.destroy();
     }
   };
-  Awaiter operator co_await() && { return Awaiter{Release()}; }
+  Awaiter operator co_await() && {
+    return Awaiter{Release()};
+  }
 
  private:
   Handle handle_;
@@ -153,19 +191,43 @@ struct WaitForSecondsRealtime {
 };
 
 // Checks `condition` once a frame from the next frame on; resumes when it holds.
+//
+// GCC 12 destroys a temporary that has a destructor twice when it is made inside a co_await
+// expression (a lambda capturing a shared_ptr or a string, say), which frees what it holds.
+// So a condition written in place may capture only pointers, references and plain values;
+// anything else is named first:  auto loaded = [load] { ... };  co_await WaitUntil(loaded);
+template <class F>
+inline constexpr bool kSafeInAwait =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 struct WaitUntil {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+  explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
+    static_assert(kSafeInAwait<F>,
+                  "A condition made inside co_await must capture only pointers, references or plain "
+                  "values (GCC 12 destroys such temporaries twice); name it first and pass the name");
+  }
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(coro::coroutine_handle<P> h) const {
     detail::SetWait(h.promise().task, h, detail::WaitKind::Until, 0, condition, 0);
   }
   void await_resume() const noexcept {}
+
+ protected:
+  struct Built {};
+  WaitUntil(Built, std::function<bool()> c) : condition(std::move(c)) {}
 };
 
 struct WaitWhile : WaitUntil {
-  explicit WaitWhile(std::function<bool()> c) : WaitUntil([c = std::move(c)] { return !c(); }) {}
+  template <class F>
+  explicit WaitWhile(F&& c)
+      : WaitUntil(Built{}, [c = std::function<bool()>(std::forward<F>(c))]() mutable { return !c(); }) {
+    static_assert(kSafeInAwait<F>,
+                  "A condition made inside co_await must capture only pointers, references or plain "
+                  "values (GCC 12 destroys such temporaries twice); name it first and pass the name");
+  }
 };
 
 // Resumes after the frame has been drawn.

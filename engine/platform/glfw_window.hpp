@@ -3,34 +3,12 @@
 // the origin at the bottom left and y up.
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "engine/input/input.hpp"
+#include "engine/platform/window.hpp"
 
 namespace Engine::Platform {
-
-struct WindowSettings {
-  int width = 540;  // Window size in screen coordinates (scaled on high-DPI monitors).
-  int height = 960;
-  std::string title = "Hand Grab";
-  bool vsync = true;
-  bool resizable = true;
-  int samples = 4;  // Multisampling; tried without when the driver refuses.
-};
-
-struct WindowCallbacks {
-  // The mouse as one pointer: button 0 pressed or released at a point, and moves.
-  std::function<void(bool down, float x, float y)> pointerButton;
-  std::function<void(float x, float y)> pointerMove;
-  std::function<void(uint32_t codepoint)> character;
-  std::function<void(KeyCode key, bool down)> key;  // Keys the engine knows; others are left out.
-  std::function<void(bool focused)> focus;
-  std::function<void(bool iconified)> iconify;
-  std::function<void(int width, int height)> framebufferResized;
-};
 
 class GlfwWindow {
  public:

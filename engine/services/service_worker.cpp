@@ -1,4 +1,5 @@
-// Service threads and the published engine time.
+// Service threads and the published engine time. The browser build has no threads: there the
+// work runs on the main thread when the time is published (see Publish).
 #include "engine/services/service_worker.hpp"
 
 #include <algorithm>
@@ -59,6 +60,14 @@ bool Eligible(const detail::WorkerState& s, const Clock& c) {
 
 bool g_newWorld = false;  // Main thread only.
 
+void RunTask(const detail::WorkerState& s, detail::WorkerState::Task& task) {
+  try {
+    task.work();
+  } catch (const std::exception& e) {
+    Log::Error("Exception in service worker '" + s.name + "': " + e.what());
+  }
+}
+
 void Publish();
 
 // Installs the publication in its world; a new world's time starts again at 0, so the carried
@@ -79,6 +88,22 @@ void Publish() {
   }
   c.now = std::max(c.now, c.base + Time::UnscaledTime());
   const uint64_t epoch = ++c.epoch;
+#ifdef __EMSCRIPTEN__
+  // No threads in the browser build: the work that came due runs here, at the point where the
+  // threaded build waits for it, so it arrives in the same frame either way. Work may schedule
+  // more (for a later publication) or end a worker, so the list is copied and rechecked.
+  std::vector<std::shared_ptr<detail::WorkerState>> workers = c.workers;
+  for (const auto& w : workers) {
+    while (!w->stop && Eligible(*w, c)) {
+      detail::WorkerState::Task task = w->tasks.top();
+      w->tasks.pop();
+      lock.unlock();
+      RunTask(*w, task);
+      lock.lock();
+    }
+    w->seenEpoch = epoch;
+  }
+#else
   c.changed.notify_all();
   // Wait until every worker has run what came due, so delivery does not depend on scheduling.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -93,8 +118,10 @@ void Publish() {
       return;
     }
   }
+#endif
 }
 
+#ifndef __EMSCRIPTEN__
 void Run(std::shared_ptr<detail::WorkerState> s) {
   Clock& c = TheClock();
   std::unique_lock<std::mutex> lock(c.mutex);
@@ -106,11 +133,7 @@ void Run(std::shared_ptr<detail::WorkerState> s) {
         s->tasks.pop();
         s->running = true;
         lock.unlock();
-        try {
-          task.work();
-        } catch (const std::exception& e) {
-          Log::Error("Exception in service worker '" + s->name + "': " + e.what());
-        }
+        RunTask(*s, task);
         lock.lock();
         s->running = false;
       }
@@ -122,6 +145,7 @@ void Run(std::shared_ptr<detail::WorkerState> s) {
   }
   c.changed.notify_all();
 }
+#endif
 
 }  // namespace
 
@@ -135,7 +159,9 @@ ServiceWorker::ServiceWorker(std::string name)
     state_->seenEpoch = c.epoch;
     c.workers.push_back(state_);
   }
+#ifndef __EMSCRIPTEN__
   state_->thread = std::thread(Run, state_);
+#endif
 }
 
 ServiceWorker::~ServiceWorker() {

@@ -49,7 +49,11 @@ std::shared_ptr<IRemoteConfigService> RemoteConfig() {
 }
 
 std::shared_ptr<IWebDownload> WebDownload() {
+#ifdef __EMSCRIPTEN__
+  if (!R().webDownload) R().webDownload = std::make_shared<BrowserWebDownload>();
+#else
   if (!R().webDownload) R().webDownload = std::make_shared<NativeWebDownload>();
+#endif
   return R().webDownload;
 }
 

@@ -1,11 +1,30 @@
-// Downloads with the native HTTP client.
+// Downloads with the native HTTP client (the browser build's are in web_download_fetch.cpp).
 #include "engine/services/web_download.hpp"
-
-#include <curl/curl.h>
 
 #include <cctype>
 
+#ifndef __EMSCRIPTEN__
+#include <curl/curl.h>
+#endif
+
 namespace Engine::Services {
+
+namespace {
+
+bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
+  if (s.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+bool IsHttpUrl(std::string_view url) {
+  return StartsWithIgnoreCase(url, "http://") || StartsWithIgnoreCase(url, "https://");
+}
+
+#ifndef __EMSCRIPTEN__
 
 namespace {
 
@@ -31,18 +50,7 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-bool StartsWithIgnoreCase(std::string_view s, std::string_view prefix) {
-  if (s.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-  return true;
-}
-
 }  // namespace
-
-bool IsHttpUrl(std::string_view url) {
-  return StartsWithIgnoreCase(url, "http://") || StartsWithIgnoreCase(url, "https://");
-}
 
 NativeWebDownload::NativeWebDownload() : NativeWebDownload(Settings{}) {}
 
@@ -129,5 +137,7 @@ WebResult NativeWebDownload::Fetch(const Request& r) const {
   }
   return result;
 }
+
+#endif  // __EMSCRIPTEN__
 
 }  // namespace Engine::Services

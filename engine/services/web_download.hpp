@@ -6,10 +6,12 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace Engine::Services {
 
@@ -30,6 +32,7 @@ class IWebDownload {
 // Whether `url` starts with "http://" or "https://" (any case).
 bool IsHttpUrl(std::string_view url);
 
+#ifndef __EMSCRIPTEN__
 class NativeWebDownload : public IWebDownload {
  public:
   struct Settings {
@@ -60,5 +63,27 @@ class NativeWebDownload : public IWebDownload {
   bool stop_ = false;
   std::thread thread_;
 };
+#else
+// The browser's fetch. Without threads, `done` runs on the main thread, between frames, once the
+// answer is in; requests are subject to the page's cross-origin rules.
+class BrowserWebDownload : public IWebDownload {
+ public:
+  struct Settings {
+    unsigned long timeoutSeconds = 30;
+  };
+  BrowserWebDownload();
+  explicit BrowserWebDownload(Settings settings);
+  // Requests still in flight are aborted and answered as cancelled.
+  ~BrowserWebDownload() override;
+
+  void Get(std::string url, size_t maxBytes, std::function<void(WebResult)> done) override;
+
+  struct Request;  // One fetch in flight.
+
+ private:
+  Settings settings_;
+  std::shared_ptr<std::vector<Request*> > inFlight_;
+};
+#endif
 
 }  // namespace Engine::Services

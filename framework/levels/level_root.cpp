@@ -39,7 +39,8 @@ std::shared_ptr<LevelLoadTask> LevelRoot::LoadLevel(int32_t level) {
 
 Engine::Routine LevelRoot::Load(int32_t level, std::shared_ptr<LevelLoadTask> task) {
   auto load = GetLevel(level);
-  co_await Engine::WaitUntil([load] { return load->IsDone(); });
+  auto loaded = [load] { return load->IsDone(); };
+  co_await Engine::WaitUntil(loaded);
   if (!load->Succeeded()) {
     isLoadLevel = false;
     task->error = load->Error();

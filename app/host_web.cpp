@@ -1,0 +1,114 @@
+// The browser host's loop: one frame per animation frame of the page (emscripten's main loop),
+// the data directory on the browser's storage, and the game's state published to the page.
+#ifdef __EMSCRIPTEN__
+
+#include <emscripten/emscripten.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/host.hpp"
+#include "app/script.hpp"
+#include "engine/core/core.hpp"
+#include "engine/platform/web_status.hpp"
+#include "engine/platform/web_storage.hpp"
+#include "engine/platform/web_window.hpp"
+
+namespace App {
+
+using namespace Engine;
+
+namespace {
+
+struct Loop {
+  Host* host = nullptr;
+  World* world = nullptr;
+  ScriptDriver* script = nullptr;
+  long long frames = 0;
+  double lastStep = -1.0;
+};
+
+Loop g_loop;
+
+// hgStatus.locate(name): where on the page a tap on that element or object lands, or null.
+EM_JS(void, hg_install_locate, (), {
+  Module.hgStatus.locate = function(name) {
+    stringToUTF8(name, _hg_locate_name(), 512);
+    var p = _hg_locate() >> 3;
+    return HEAPF64[p] ? {x : HEAPF64[p + 1], y : HEAPF64[p + 2]} : null;
+  };
+});
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* hg_locate_name() {
+  static char name[512];
+  return name;
+}
+
+// {found, x, y} in the page's CSS pixels.
+extern "C" EMSCRIPTEN_KEEPALIVE const double* hg_locate() {
+  static double out[3];
+  out[0] = 0.0;
+  Vector2 pixels;
+  std::string why;
+  Platform::Window* window = g_loop.host != nullptr ? g_loop.host->GetWindow() : nullptr;
+  if (window == nullptr || !ScriptDriver::ScreenPointOf(hg_locate_name(), &pixels, &why)) {
+    if (!why.empty()) Log::Info("Locate: " + why);
+    return out;
+  }
+  window->ToPage(pixels.x, pixels.y, &out[1], &out[2]);
+  out[0] = 1.0;
+  return out;
+}
+
+void ApplyPlatformDefaults(Options& options) {
+  if (options.dataDir.empty()) options.dataDir = Platform::kWebDataDir;
+}
+
+void Host::StartPlatform() {
+  Platform::InstallWebStatus();
+  hg_install_locate();
+  const std::string& dir = Application::PersistentDataPath();
+  // web/pre.js has loaded the folder from the browser's storage before main.
+  std::error_code ec;
+  size_t files = 0;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+    files += it->is_regular_file(ec) ? 1 : 0;
+  Log::Info("Data directory " + dir + ": " + std::to_string(files) + " files kept by the browser");
+  Platform::InstallWebStorageSync(dir);
+}
+
+// The page's animation frames come at the display's rate; slower targets skip some of them.
+void Host::PaceFrame() {}
+
+int Host::Run(World& world, ScriptDriver* script) {
+  Loop& loop = g_loop;
+  loop = Loop{this, &world, script};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* l = static_cast<Loop*>(arg);
+        if (int target = Application::TargetFrameRate(); target > 0 && l->lastStep >= 0.0) {
+          // A little early still counts, or 60 on a 60 Hz display would drop frames.
+          const double now = emscripten_get_now() / 1000.0;
+          if (now - l->lastStep < 0.9 / target) return;
+        }
+        l->lastStep = emscripten_get_now() / 1000.0;
+        const bool going = l->host->Frame(*l->world);
+        ++l->frames;
+        Platform::PublishWebFrame(Time::FrameCount());
+        const bool limitReached = going && l->host->LimitReached(l->frames);
+        if (going && !limitReached) return;
+        emscripten_cancel_main_loop();
+        const int code = l->host->Finish(*l->world, l->script, limitReached);
+        Log::Info("The game has stopped with status " + std::to_string(code));
+        Platform::PublishWebStopped(code);
+      },
+      &loop, 0, 1);
+  return 0;  // Not reached: the main loop above does not return here.
+}
+
+}  // namespace App
+
+#endif  // __EMSCRIPTEN__

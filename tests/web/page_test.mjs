@@ -1,0 +1,151 @@
+// The browser build in Debian's chromium: the page loads, the game draws frames in WebGL 2, a
+// real touch tap and a mouse drag reach the UI, the data directory survives a reload, and a
+// screenshot is left for people to look at.
+//   node tests/web/page_test.mjs SITE_DIR [SCREENSHOT.png]
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const site = path.resolve(process.argv[2] ?? 'build/web/site');
+const screenshot = path.resolve(process.argv[3] ?? path.join(path.dirname(site), 'page.png'));
+const kTimeoutMs = 60000;
+
+const results = { passed: 0, failed: 0 };
+function check(name, ok, detail = '') {
+  if (ok) results.passed++;
+  else results.failed++;
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${name}${!ok && detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+// A static server on a free loopback port, for this test only.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+const server = http.createServer((req, res) => {
+  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  const file = path.join(site, name === '/' ? 'index.html' : name);
+  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+    res.writeHead(404).end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const base = `http://127.0.0.1:${server.address().port}/`;
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('No chromium on PATH: run web/deps.sh --test');
+}
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hg-web-test-'));
+const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+              '--disable-sync', '--no-first-run', '--enable-unsafe-swiftshader',
+              '--use-angle=swiftshader'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: findChromium(), headless: true, args,
+  // A phone in portrait: touch, 2 device pixels per CSS pixel.
+  viewport: { width: 390, height: 780 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+});
+
+const page = context.pages()[0] ?? await context.newPage();
+const consoleLines = [];
+page.on('console', (m) => consoleLines.push(m.text()));
+page.on('pageerror', (e) => consoleLines.push(`page error: ${e.message}`));
+
+const status = () => page.evaluate(() => window.hg && {
+  frames: window.hg.frames, log: window.hg.log.slice(), stopped: window.hg.stopped,
+  synced: Module.hgDataSync ? Module.hgDataSync.done : 0 });
+async function waitFor(what, test, timeout = kTimeoutMs) {
+  const end = Date.now() + timeout;
+  let last;
+  while (Date.now() < end) {
+    last = await status();
+    if (last && test(last)) return last;
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+const hasLine = (s, text) => s.log.some((l) => l.includes(text));
+// Where the game says a tap on that element lands, once it is on the screen; null if never.
+async function locate(name, timeout = 5000) {
+  const end = Date.now() + timeout;
+  while (Date.now() < end) {
+    const point = await page.evaluate((n) => window.hg.locate(n), name);
+    if (point) return point;
+    await page.waitForTimeout(100);
+  }
+  return null;
+}
+
+async function load(url) {
+  await page.goto(url, { timeout: kTimeoutMs });
+  const running = await waitFor('frames', (s) => s.frames >= 30);
+  check(`${url}: the game draws frames`, running !== null,
+        `status ${JSON.stringify(await status())}; console: ${consoleLines.slice(-10).join(' | ')}`);
+  if (!running) throw new Error(`${url} did not start`);
+  return running;
+}
+
+try {
+  // The engine's demo: a real touch tap and a mouse drag on its UI.
+  const demo = await load(`${base}?demo`);
+  check('the window is a WebGL 2 canvas at the device pixel ratio',
+        demo.log.some((l) => /^Window: 780x1560 pixels.*WebGL 2/.test(l)),
+        demo.log.filter((l) => l.startsWith('Window')).join(' | '));
+  const button = await locate('btn_PlaySound');
+  if (check('the demo button is on the page', button !== null)) {
+    await page.touchscreen.tap(button.x, button.y);
+    check('a touch tap clicks the button',
+          (await waitFor('click', (s) => hasLine(s, 'Demo: sound played'), 5000)) !== null);
+  }
+  const handle = await locate('sld_Fill/Handle Area/Handle');
+  if (check('the slider is on the page', handle !== null)) {
+    const fills = (s) => s.log.filter((l) => l.startsWith('Demo: fill')).length;
+    const before = fills(await status());
+    await page.mouse.move(handle.x, handle.y);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; i++) await page.mouse.move(handle.x - i * 20, handle.y);
+    await page.mouse.up();
+    check('a mouse drag moves the slider',
+          (await waitFor('fill', (s) => fills(s) > before, 5000)) !== null);
+  }
+  await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
+
+  // The game: it launches into the home scene on a fresh profile, saves, and finds its save in
+  // the browser's storage after a reload.
+  const fresh = await load(base);
+  check('a fresh profile starts with an empty data directory',
+        hasLine(fresh, 'Data directory /data: 0 files kept by the browser'));
+  check('the game reaches the home scene', (await locate('Panel', 20000)) !== null);
+  const synced = await waitFor('sync', (s) => s.synced >= 1, 10000);
+  check('the save is copied to the browser storage', synced !== null);
+  await page.screenshot({ path: screenshot });
+  console.log(`Screenshots: ${screenshot} and its -demo twin`);
+  const kept = await load(base);
+  const line = kept.log.find((l) => l.startsWith('Data directory /data:')) ?? '';
+  const count = Number((line.match(/: (\d+) files/) ?? [])[1] ?? 0);
+  check('the reloaded game finds its files in the browser storage', count >= 1, line);
+
+  const failures = await page.evaluate(() => (Module.hgDataSync ? Module.hgDataSync.failed : 0));
+  check('no copy to the browser storage failed', failures === 0);
+  const pageErrors = consoleLines.filter((l) => l.startsWith('page error') || l.includes('Aborted('));
+  check('the page raised no script errors', pageErrors.length === 0, pageErrors.join(' | '));
+} catch (e) {
+  check('the page test ran to the end', false, e.message);
+} finally {
+  await context.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(`web: ${results.passed} passed, ${results.failed} failed`);
+process.exit(results.failed === 0 ? 0 : 1);
