@@ -3,6 +3,7 @@
 
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
+#include "content/game/screens/screens.hpp"
 #include "content/game/services.hpp"
 #include "content/game/shared_assets.hpp"
 #include "engine/core/scene.hpp"
@@ -15,6 +16,7 @@ namespace Content::Game {
 void Register() {
   if (Engine::SceneManager::IsRegistered(kLaunchScene)) return;
   RegisterServices();
+  Screens::RegisterTemplates();
   RegisterLaunchScene();
   RegisterHomeScene();
   RegisterLevels();

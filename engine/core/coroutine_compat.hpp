@@ -25,8 +25,11 @@ using std::experimental::suspend_never;
 // Handing control from one coroutine straight to another (an await_suspend that returns a
 // handle) compiles to a guaranteed tail call. Clang 14 makes those for WebAssembly only with the
 // tail-call feature, which older phone browsers lack, so the web build resumes on the stack.
+// Define it to 0 elsewhere to run the tests over the web build's form.
+#ifndef HG_SYMMETRIC_TRANSFER
 #ifdef __EMSCRIPTEN__
 #define HG_SYMMETRIC_TRANSFER 0
 #else
 #define HG_SYMMETRIC_TRANSFER 1
+#endif
 #endif

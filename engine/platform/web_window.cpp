@@ -14,7 +14,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/input/event_system.hpp"
+#include "engine/ui/controls.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace Engine::Platform {
 
@@ -30,6 +34,50 @@ EM_JS(void, hg_canvas_rect, (const char* selector, double* out), {
   HEAPF64[(out >> 3) + 3] = r.height;
 });
 
+// The hidden text box behind the phone's keyboard. It keeps one space so that a backspace on an
+// "empty" box still changes it; whatever else arrives is typed text.
+EM_JS(void, hg_keyboard_install, (), {
+  if (document.getElementById('hg-keyboard')) return;
+  var el = document.createElement('input');
+  el.id = 'hg-keyboard';
+  el.type = 'text';
+  el.autocomplete = 'off';
+  el.spellcheck = false;
+  el.setAttribute('autocorrect', 'off');
+  el.setAttribute('autocapitalize', 'off');
+  el.setAttribute('aria-hidden', 'true');
+  // 16px keeps phones from zooming in on focus.
+  el.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0;border:0;' +
+                     'padding:0;font-size:16px;pointer-events:none';
+  el.value = ' ';
+  el.addEventListener(
+      'input', function() {
+        var v = el.value;
+        if (v.length < 1) {
+          _hg_keyboard_backspace();
+        } else if (v.length > 1) {
+          var text = v.charAt(0) == ' ' ? v.slice(1) : v;
+          stringToUTF8(text, _hg_keyboard_buffer(), 1024);
+          _hg_keyboard_typed();
+        }
+        el.value = ' ';
+        el.setSelectionRange(1, 1);
+      });
+  document.body.appendChild(el);
+});
+
+EM_JS(void, hg_keyboard_focus, (int show), {
+  var el = document.getElementById('hg-keyboard');
+  if (!el) return;
+  if (show) {
+    el.value = ' ';
+    el.focus({preventScroll : true});
+    el.setSelectionRange(1, 1);
+  } else {
+    el.blur();
+  }
+});
+
 // Phones go up to 3 and more; past 3 the fill cost grows and nobody sees the difference.
 constexpr double kMaxPixelRatio = 3.0;
 
@@ -39,6 +87,7 @@ KeyCode KeyOf(std::string_view code) {
     return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (code[3] - 'A'));
   if (starts("Digit") && code.size() == 6 && code[5] >= '0' && code[5] <= '9')
     return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (code[5] - '0'));
+  if (code.size() == 1 && code[0] == ' ') return KeyCode::Space;
   if (code.size() >= 2 && code.size() <= 3 && code[0] == 'F') {
     int n = 0;
     for (char ch : code.substr(1)) {
@@ -104,6 +153,24 @@ uint32_t SingleCodepoint(const char* utf8) {
 
 }  // namespace
 
+}  // namespace Engine::Platform
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* hg_keyboard_buffer() {
+  static char buffer[1024];
+  return buffer;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hg_keyboard_typed() {
+  Engine::Input::InjectText(hg_keyboard_buffer());
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hg_keyboard_backspace() {
+  Engine::Input::InjectKey(Engine::KeyCode::Backspace, true);
+  Engine::Input::InjectKey(Engine::KeyCode::Backspace, false);
+}
+
+namespace Engine::Platform {
+
 // The html5 API's C callbacks, forwarding to the window's own.
 struct WebWindow::Handlers {
   static EM_BOOL Touch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -122,6 +189,7 @@ struct WebWindow::Handlers {
       self->ToPixels(t.clientX - self->cssLeft_, t.clientY - self->cssTop_, &x, &y);
       if (self->callbacks_.touch) self->callbacks_.touch(id, phase, x, y);
       if (ending) self->touchIds_.erase(t.identifier);
+      if (phase == TouchPhase::Ended) self->ShowKeyboardIfEntryAt(x, y);
     }
     // Taken, so the browser neither scrolls, zooms nor sends the same tap again as a mouse click.
     return EM_TRUE;
@@ -145,7 +213,8 @@ struct WebWindow::Handlers {
     auto* self = static_cast<WebWindow*>(user);
     if (e->ctrlKey || e->metaKey || e->altKey) return EM_FALSE;  // The browser's shortcuts.
     const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-    const KeyCode key = KeyOf(e->code);
+    // Phone keyboards often leave the physical code empty but name the key.
+    const KeyCode key = KeyOf(e->code[0] != '\0' ? e->code : e->key);
     const uint32_t character = down ? SingleCodepoint(e->key) : 0;
     if (key != KeyCode::None && self->callbacks_.key) self->callbacks_.key(key, down);
     if (character != 0 && self->callbacks_.character) self->callbacks_.character(character);
@@ -206,6 +275,7 @@ std::unique_ptr<WebWindow> WebWindow::Open(const WindowSettings& settings, std::
   self->context_ = static_cast<int>(context);
   emscripten_webgl_make_context_current(context);
 
+  hg_keyboard_install();
   WebWindow* w = self.get();
   emscripten_set_touchstart_callback(kCanvasSelector, w, EM_FALSE, Handlers::Touch);
   emscripten_set_touchmove_callback(kCanvasSelector, w, EM_FALSE, Handlers::Touch);
@@ -255,6 +325,30 @@ bool WebWindow::FitCanvas() {
 void WebWindow::PollEvents() {
   if (FitCanvas() && callbacks_.framebufferResized)
     callbacks_.framebufferResized(fbWidth_, fbHeight_);
+  FollowEntryFocus();
+}
+
+void WebWindow::ShowKeyboardIfEntryAt(float px, float py) {
+  GameObject* hit = EventSystem::RaycastUI({px, py});
+  InputField* field = hit != nullptr ? hit->GetComponentInParent<InputField>() : nullptr;
+  if (field == nullptr || !field->IsInteractable() || field->GetReadOnly()) return;
+  hg_keyboard_focus(1);
+  keyboardShown_ = true;
+  keyboardGraceFrames_ = 10;
+}
+
+// The keyboard goes once no field takes the typing any more.
+void WebWindow::FollowEntryFocus() {
+  if (!keyboardShown_) return;
+  if (keyboardGraceFrames_ > 0) {
+    --keyboardGraceFrames_;
+    return;
+  }
+  GameObject* selected = EventSystem::GetSelected();
+  InputField* field = selected != nullptr ? selected->GetComponent<InputField>() : nullptr;
+  if (field != nullptr && field->IsFocused()) return;
+  hg_keyboard_focus(0);
+  keyboardShown_ = false;
 }
 
 void WebWindow::ToPixels(double cssX, double cssY, float* px, float* py) const {

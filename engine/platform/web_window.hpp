@@ -54,6 +54,10 @@ class WebWindow {
   // A canvas-relative CSS point in framebuffer pixels from the bottom left.
   void ToPixels(double cssX, double cssY, float* px, float* py) const;
   int TouchIdFor(long browserId, bool allocate);
+  // Phones show their keyboard only for a text box focused inside the tap's own event handler:
+  // a tap that ends on a text-entry field focuses a hidden one, whose typing is passed on.
+  void ShowKeyboardIfEntryAt(float px, float py);
+  void FollowEntryFocus();
 
   int context_ = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
   WindowCallbacks callbacks_;
@@ -63,6 +67,8 @@ class WebWindow {
   float pixelRatio_ = 1.0f;
   bool mouseDown_ = false;
   std::map<long, int> touchIds_;  // Browser touch identifier -> finger id.
+  bool keyboardShown_ = false;
+  int keyboardGraceFrames_ = 0;  // The field is focused by the frame after the tap.
 };
 
 }  // namespace Engine::Platform

@@ -14,6 +14,15 @@
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 
+// The browser build has no threads; defining this to 0 elsewhere runs the tests over that form.
+#ifndef HG_SERVICE_THREADS
+#ifdef __EMSCRIPTEN__
+#define HG_SERVICE_THREADS 0
+#else
+#define HG_SERVICE_THREADS 1
+#endif
+#endif
+
 namespace Engine::Services {
 
 struct detail::WorkerState {
@@ -88,7 +97,7 @@ void Publish() {
   }
   c.now = std::max(c.now, c.base + Time::UnscaledTime());
   const uint64_t epoch = ++c.epoch;
-#ifdef __EMSCRIPTEN__
+#if !HG_SERVICE_THREADS
   // No threads in the browser build: the work that came due runs here, at the point where the
   // threaded build waits for it, so it arrives in the same frame either way. Work may schedule
   // more (for a later publication) or end a worker, so the list is copied and rechecked.
@@ -121,7 +130,7 @@ void Publish() {
 #endif
 }
 
-#ifndef __EMSCRIPTEN__
+#if HG_SERVICE_THREADS
 void Run(std::shared_ptr<detail::WorkerState> s) {
   Clock& c = TheClock();
   std::unique_lock<std::mutex> lock(c.mutex);
@@ -159,7 +168,7 @@ ServiceWorker::ServiceWorker(std::string name)
     state_->seenEpoch = c.epoch;
     c.workers.push_back(state_);
   }
-#ifndef __EMSCRIPTEN__
+#if HG_SERVICE_THREADS
   state_->thread = std::thread(Run, state_);
 #endif
 }

@@ -119,6 +119,31 @@ try {
     check('a mouse drag moves the slider',
           (await waitFor('fill', (s) => fills(s) > before, 5000)) !== null);
   }
+  // A tap on the name field brings up the phone's keyboard (a focused text box); what it types,
+  // and a backspace as phone keyboards send it (the box's text shrinking), reach the field.
+  const field = await locate('inp_Name');
+  if (check('the name field is on the page', field !== null)) {
+    await page.touchscreen.tap(field.x, field.y);
+    await page.waitForTimeout(200);
+    check('a tap on a text field focuses the keyboard box',
+          await page.evaluate(() => document.activeElement && document.activeElement.id) ===
+              'hg-keyboard');
+    await page.keyboard.insertText('Clawx');
+    await page.evaluate(() => {
+      const box = document.getElementById('hg-keyboard');
+      box.value = '';
+      box.dispatchEvent(new Event('input'));
+    });
+    await page.waitForTimeout(200);
+    await page.touchscreen.tap(button.x, button.y);  // Pressing elsewhere ends the edit.
+    check('typing on the phone keyboard names the hand',
+          (await waitFor('name', (s) => s.log.includes('Demo: name Claw'), 5000)) !== null,
+          (await status()).log.filter((l) => l.startsWith('Demo: name')).join(' | '));
+    await page.waitForTimeout(500);
+    check('the keyboard goes when the edit ends',
+          await page.evaluate(() => document.activeElement && document.activeElement.id) !==
+              'hg-keyboard');
+  }
   await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
 
   // The game: it launches into the home scene on a fresh profile, saves, and finds its save in
