@@ -108,11 +108,11 @@ Template* MarkerTemplate() {
     Image* image = Ui::AddImage(avatar, Color::Black());
     image->SetPreserveAspect(true);
     GameObject* close = Ui::Placed("m_Close", go->GetTransform(), {38, -38}, {48, 48});
-    Ui::AddImage(close, Color::FromHex(0x26a65b), Ui::Circle());
+    Image* closeImage = Ui::AddImage(close, Color::FromHex(0x26a65b), Ui::Circle());
     close->SetActive(false);
     auto* marker = go->AddComponent<HumanUI>();
     marker->m_Avatar = image;
-    marker->m_Close = close;
+    marker->m_Close = closeImage;
     return go;
   });
 }

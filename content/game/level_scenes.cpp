@@ -6,11 +6,15 @@
 #include "content/game/level_data.hpp"
 #include "content/game/level_internal.hpp"
 #include "content/game/levels.hpp"
+#include "content/game/shared_assets.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/core/keyed_assets.hpp"
 #include "engine/render/render.hpp"
+#include "framework/events/event.hpp"
 #include "framework/levels/level_root.hpp"
+#include "framework/pooling/pools.hpp"
+#include "game/launch/launchers.hpp"
 #include "game/hand/hand.hpp"
 #include "game/level/human.hpp"
 #include "game/level/level_config.hpp"
@@ -157,8 +161,14 @@ void RegisterLevels() {
   if (SceneManager::IsRegistered(LevelSceneName(1))) return;
   LevelParts::Configs();
   for (const L::LevelLayout& layout : L::Levels()) {
-    SceneManager::Register(LevelSceneName(layout.map),
-                           [layout](Scene&) { BuildLevel(layout, nullptr); });
+    SceneManager::Register(LevelSceneName(layout.map), [layout](Scene&) {
+      BuildLevel(layout, nullptr);
+      // The scene's launcher reports readiness and keeps the key-value store on pause and quit.
+      GameObject* go = GameObject::Create("GameLauncher");
+      auto* launcher = go->AddComponent<Brindle::Launcher::GameLauncher>();
+      launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
+      launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
+    });
     Template* asset = Template::Register("Level Map " + std::to_string(layout.map),
                                          [layout](Transform* parent) {
                                            GameObject* root = BuildLevel(layout, parent);
