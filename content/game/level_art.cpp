@@ -197,9 +197,9 @@ std::shared_ptr<AnimatorController> HumanController(bool walking) {
   auto& slot = cached[walking ? 1 : 0];
   if (slot) return slot;
   auto idle = std::make_shared<AnimationClip>("Idle", true);
-  idle->AddRotationTrack("Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
+  idle->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
                          KeyInterpolation::Smooth);
-  idle->AddRotationTrack("Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
+  idle->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
                          KeyInterpolation::Smooth);
   idle->AddPositionTrack("Torso", {{0, {0, 0.3f, 0}}, {1.2f, {0, 0.32f, 0}}, {2.4f, {0, 0.3f, 0}}},
                          KeyInterpolation::Smooth);
@@ -208,13 +208,13 @@ std::shared_ptr<AnimatorController> HumanController(bool walking) {
                          KeyInterpolation::Smooth);
   walk->AddRotationTrack("Leg R", {{0, {-25, 0, 0}}, {0.5f, {25, 0, 0}}, {1.0f, {-25, 0, 0}}},
                          KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Arm L", {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
+  walk->AddRotationTrack("Torso/Arm L", {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
                          KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
+  walk->AddRotationTrack("Torso/Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
                          KeyInterpolation::Smooth);
   auto hold = std::make_shared<AnimationClip>("Hold", true);
-  hold->AddRotationTrack("Arm L", {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
-  hold->AddRotationTrack("Arm R", {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
+  hold->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
+  hold->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
   hold->AddRotationTrack("Leg L", {{0, {35, 0, -10}}, {0.22f, {-30, 0, -10}}, {0.44f, {35, 0, -10}}});
   hold->AddRotationTrack("Leg R", {{0, {-30, 0, 10}}, {0.22f, {35, 0, 10}}, {0.44f, {-30, 0, 10}}});
   auto ctl = std::make_shared<AnimatorController>(walking ? "Human Walking" : "Human");
@@ -616,7 +616,7 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   auto close = std::make_shared<AnimationClip>("Close");
   auto release = std::make_shared<AnimationClip>("Release");
   for (int i = 0; i < fingers; ++i) {
-    const std::string path = "Finger " + std::to_string(i) + "/Knuckle";
+    const std::string path = "Model/Finger " + std::to_string(i) + "/Knuckle";
     open->AddRotationTrack(path, {{0, {26, 0, 0}}});
     close->AddRotationTrack(path, {{0, {26, 0, 0}}, {0.2f, {-24, 0, 0}}}, KeyInterpolation::Smooth);
     release->AddRotationTrack(path, {{0, {-24, 0, 0}}, {0.25f, {26, 0, 0}}},
@@ -634,10 +634,14 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   return slot;
 }
 
-// The grabber: palm, collar and fingers, the fingers pointing along local -z.
-Transform* BuildGrabber(Transform* parent, const HandStyle& style, std::vector<MeshRenderer*>& out) {
+// The grabber: palm, collar and fingers, the fingers pointing along local -z. The model is
+// scaled by `size` under an unscaled grabber, so what the grabber holds keeps its own size.
+Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
+                        std::vector<MeshRenderer*>& out) {
   GameObject* grabber = GameObject::Create("Grabber", parent);
-  Transform* g = grabber->GetTransform();
+  GameObject* model = GameObject::Create("Model", grabber->GetTransform());
+  model->GetTransform()->SetLocalScale(Vector3::One() * size);
+  Transform* g = model->GetTransform();
   const float r = style.palmRadius;
   out.push_back(Piece("Palm", g, Ball(), style.body, {0, 0, 0}, {r * 2, r * 2, r * 1.5f})
                     ->GetComponent<MeshRenderer>());
@@ -669,7 +673,7 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, std::vector<M
     out.push_back(tip->GetComponent<MeshRenderer>());
   }
   grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
-  return g;
+  return grabber->GetTransform();
 }
 
 }  // namespace
@@ -678,21 +682,22 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   GameObject* root = GameObject::Create("Hand", parent);
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
-  renderers.push_back(Piece("Launcher", r, Tube(), style.body, {0, -0.02f, 0.05f},
-                            {0.16f, 0.16f, 0.16f}, {90, 0, 0})
+  const float k = kLevelClawSize;
+  renderers.push_back(Piece("Launcher", r, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
+                            Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
                           ->GetComponent<MeshRenderer>());
-  renderers.push_back(Piece("Grip", r, Cube(), Shade(style.body, 0.7f), {0, -0.14f, -0.02f},
-                            {0.08f, 0.2f, 0.1f}, {-20, 0, 0})
+  renderers.push_back(Piece("Grip", r, Cube(), Shade(style.body, 0.7f), Vector3(0, -0.14f, -0.02f) * k,
+                            Vector3(0.06f, 0.16f, 0.08f) * k, {-20, 0, 0})
                           ->GetComponent<MeshRenderer>());
   GameObject* muzzle = GameObject::Create("Muzzle", r);
-  muzzle->GetTransform()->SetLocalPosition({0, -0.02f, 0.2f});
-  Transform* grabber = BuildGrabber(r, style, renderers);
+  muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
+  Transform* grabber = BuildGrabber(r, style, k, renderers);
   grabber->SetLocalPosition(kGrabberRest);
   grabber->SetLocalEulerAngles({0, 180, 0});
-  GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.025f, 1, 0.025f});
+  GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.012f, 1, 0.012f});
   auto* wire = cable->AddComponent<AutoScaleWire>();
   wire->startObject = muzzle->GetTransform();
-  wire->endObject = grabber->Find("Cable End");
+  wire->endObject = grabber->Find("Model/Cable End");
   root->SetLayerRecursively(LayerMask::kHand);
   auto* hand = root->AddComponent<Hand>();
   hand->hand = grabber;
@@ -706,7 +711,7 @@ GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
   GameObject* root = GameObject::Create("HandModel", parent);
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
-  Transform* grabber = BuildGrabber(r, style, renderers);
+  Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
   grabber->SetLocalPosition({0, 0.45f, 0});
   grabber->SetLocalEulerAngles({-90, 0, 0});  // Fingers up.
   Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
@@ -816,31 +821,6 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   return tex;
 }
 
-std::shared_ptr<Sprite> ScopeLens() {
-  static std::shared_ptr<Sprite> s = [] {
-    const int n = 512;
-    Painter p(n, n);
-    const Vector2 c(n * 0.5f, n * 0.5f);
-    const float r = n * 0.47f;
-    p.Fill([c, r](Vector2 q) { return r - Vector2::Distance(q, c); }, Color(0.02f, 0.02f, 0.04f, 1));
-    p.Fill([c, r](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - r) - 5.0f; },
-           Color(0.1f, 0.1f, 0.12f, 1));
-    const Color hair(0.05f, 0.05f, 0.07f, 0.9f);
-    p.Fill(Segment({c.x - r, c.y}, {c.x - 26, c.y}, 1.6f), hair);
-    p.Fill(Segment({c.x + 26, c.y}, {c.x + r, c.y}, 1.6f), hair);
-    p.Fill(Segment({c.x, c.y - r}, {c.x, c.y - 26}, 1.6f), hair);
-    p.Fill(Segment({c.x, c.y + 26}, {c.x, c.y + r}, 1.6f), hair);
-    p.Fill(Circle(c, 3.0f), Color::FromHex(0xe8553c));
-    for (int i = 1; i <= 3; ++i) {
-      p.Fill(Segment({c.x - 8, c.y - i * 40.0f}, {c.x + 8, c.y - i * 40.0f}, 1.2f), hair);
-      p.Fill(Segment({c.x - i * 40.0f, c.y - 8}, {c.x - i * 40.0f, c.y + 8}, 1.2f), hair);
-      p.Fill(Segment({c.x + i * 40.0f, c.y - 8}, {c.x + i * 40.0f, c.y + 8}, 1.2f), hair);
-    }
-    return SpriteOf(p.Done(), "Scope Lens");
-  }();
-  return s;
-}
-
 std::shared_ptr<Sprite> Reticle() {
   static std::shared_ptr<Sprite> s = [] {
     Painter p(64, 64);
@@ -851,38 +831,6 @@ std::shared_ptr<Sprite> Reticle() {
            Color::White());
     p.Fill(Circle(c, 2.6f), Color::White());
     return SpriteOf(p.Done(), "Reticle");
-  }();
-  return s;
-}
-
-std::shared_ptr<Sprite> ScopeIcon() {
-  static std::shared_ptr<Sprite> s = [] {
-    Painter p(128, 128);
-    const Vector2 c(64, 64);
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 36.0f) - 7.0f; },
-           Color::White());
-    p.Fill(Segment({64, 10}, {64, 46}, 5), Color::White());
-    p.Fill(Segment({64, 82}, {64, 118}, 5), Color::White());
-    p.Fill(Segment({10, 64}, {46, 64}, 5), Color::White());
-    p.Fill(Segment({82, 64}, {118, 64}, 5), Color::White());
-    p.Fill(Circle(c, 6), Color::White());
-    return SpriteOf(p.Done(), "Scope Icon");
-  }();
-  return s;
-}
-
-std::shared_ptr<Sprite> PointerHand() {
-  static std::shared_ptr<Sprite> s = [] {
-    Painter p(128, 128);
-    const Color skin = Color::FromHex(0xf5c99b), ink = Color::FromHex(0x1e1e24);
-    auto fist = Box({64, 46}, {30, 26}, 12);
-    auto finger = Segment({58, 60}, {58, 118}, 10);
-    for (auto& shape : {fist, finger})
-      p.Fill([shape](Vector2 q) { return shape(q) - 4.0f; }, ink);
-    p.Fill(fist, skin);
-    p.Fill(finger, skin);
-    p.Fill(Segment({82, 40}, {96, 58}, 8), skin);
-    return SpriteOf(p.Done(), "Pointer Hand");
   }();
   return s;
 }
