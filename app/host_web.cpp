@@ -10,6 +10,7 @@
 #include "app/host.hpp"
 #include "app/script.hpp"
 #include "engine/core/core.hpp"
+#include "engine/platform/web_audio.hpp"
 #include "engine/platform/web_status.hpp"
 #include "engine/platform/web_storage.hpp"
 #include "engine/platform/web_window.hpp"
@@ -68,6 +69,7 @@ void ApplyPlatformDefaults(Options& options) {
 
 void Host::StartPlatform() {
   Platform::InstallWebStatus();
+  Platform::InstallWebAudioUnlock();
   hg_install_locate();
   const std::string& dir = Application::PersistentDataPath();
   // web/pre.js has loaded the folder from the browser's storage before main.
