@@ -1,7 +1,9 @@
 // The game's content entry point.
 #include "content/game/game.hpp"
 
+#include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
+#include "content/game/screens/screens.hpp"
 #include "content/game/services.hpp"
 #include "content/game/shared_assets.hpp"
 #include "engine/core/scene.hpp"
@@ -14,8 +16,10 @@ namespace Content::Game {
 void Register() {
   if (Engine::SceneManager::IsRegistered(kLaunchScene)) return;
   RegisterServices();
+  Screens::RegisterTemplates();
   RegisterLaunchScene();
   RegisterHomeScene();
+  RegisterLevels();
 }
 
 void Start() {

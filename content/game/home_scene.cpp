@@ -1,13 +1,17 @@
-// The home scene: its launcher, and a panel that says this is the home scene until the home
-// screen is built.
+// The home scene: its launcher, the workshop corner where the selected hand turns on its stand,
+// the anchors of the home, inventory and shop models, and the controller with the home music.
+// The home panel itself lives on the persistent level UI controller.
 #include "content/game/scenes.hpp"
+#include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
 #include "content/game/ui_art.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
+#include "engine/render/render.hpp"
 #include "framework/pooling/pools.hpp"
 #include "game/launch/launchers.hpp"
 #include "game/save/game_data.hpp"
+#include "game/screens/home.hpp"
 
 namespace Content::Game {
 
@@ -22,6 +26,34 @@ class SaveRecordOnQuit : public Behaviour {
   void OnApplicationQuit() override { DataLocal::GameData::SaveData(); }
 };
 
+GameObject* Solid(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color,
+                  Vector3 position, Vector3 scale = Vector3::One()) {
+  GameObject* go = GameObject::Create(name);
+  go->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
+  go->GetTransform()->SetPosition(position);
+  go->GetTransform()->SetLocalScale(scale);
+  return go;
+}
+
+// A workshop corner: a tiled floor, a back wall with a pegboard stripe, and a turntable stand
+// under a soft spot of light. The camera looks slightly down at the stand.
+void BuildWorkshop() {
+  Solid("Floor", Mesh::CreatePlane(30, 1), Color::FromHex(0x3a3f7a), {0, 0, 6});
+  Solid("Wall", Mesh::CreateCube(), Color::FromHex(0x4b3c9c), {0, 6, 13}, {30, 12, 0.5f});
+  Solid("WallStripe", Mesh::CreateCube(), Color::FromHex(0x5f4fc0), {0, 3.2f, 12.7f},
+        {30, 1.2f, 0.2f});
+  Solid("StandBase", Mesh::CreateCylinder(1.7f, 0.3f, 32), Color::FromHex(0x2a2352), {0, 0.15f, 6});
+  Solid("StandTop", Mesh::CreateCylinder(1.45f, 0.25f, 32), Color::FromHex(0xffd23f),
+        {0, 0.42f, 6});
+  GameObject* light = GameObject::Create("Light");
+  auto* l = light->AddComponent<Light>();
+  l->intensity = 1.1f;
+  light->GetTransform()->SetEulerAngles({50, -30, 0});
+  RenderSettings::SetAmbientColor(Color(0.5f, 0.48f, 0.62f, 1));
+}
+
+// Until the level UI controller is authored, a panel says the home screen is missing.
 void BuildPanel() {
   GameObject* canvas = Ui::CanvasRoot("Canvas", 0);
   Transform* t = canvas->GetTransform();
@@ -33,14 +65,17 @@ void BuildPanel() {
   Ui::AddLabel(Ui::Placed("Title", c, {0, -50}, {820, 130}), "Home Scene", 110, Color::White(),
                true);
   Ui::AddLabel(Ui::Placed("Note", c, {0, -200}, {800, 150}),
-               "The home screen is not built yet.\nThis panel stands in for it.", 46,
+               "The game manager is not authored yet,\nso the home screen cannot show.", 46,
                Ui::Palette::SoftText);
 }
 
 void Build(Scene&) {
   GameObject* camera = GameObject::Create("Main Camera");
   camera->SetTag(Camera::kMainCameraTag);
-  camera->AddComponent<Camera>()->SetBackgroundColor(Ui::Palette::SkyBottom);
+  camera->AddComponent<Camera>()->SetBackgroundColor(Ui::Palette::SkyTop);
+  camera->GetTransform()->SetPosition({0, 3.2f, -2.2f});
+  camera->GetTransform()->LookAt(Vector3(0, 1.7f, 6));
+  BuildWorkshop();
 
   GameObject* go = GameObject::Create("HomeLauncher");
   auto* launcher = go->AddComponent<Brindle::Launcher::HomeLauncher>();
@@ -48,7 +83,34 @@ void Build(Scene&) {
   launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
   launcher->hideBannerEvent = Shared<Quillmoor::Events::Event>(Channel::HideBanner);
   go->AddComponent<SaveRecordOnQuit>();
-  BuildPanel();
+
+  // Where the models stand: the home hand on the turntable, the inventory and shop previews
+  // in front of the camera, where their screens leave room for them.
+  GameObject* models = GameObject::Create("Models");
+  GameObject* posHand = GameObject::Create("m_PosHand", models->GetTransform());
+  posHand->GetTransform()->SetPosition({0, 0.55f, 6});
+  GameObject* homeModel = GameObject::Create("m_HomeModel", models->GetTransform());
+  GameObject* inventoryModel = GameObject::Create("m_EventoryModel", models->GetTransform());
+  inventoryModel->GetTransform()->SetPosition({0, 1.9f, 3.2f});
+  GameObject* shopModel = GameObject::Create("m_ShopModel", models->GetTransform());
+  shopModel->GetTransform()->SetPosition({0, 1.9f, 3.2f});
+
+  Template* gameManager = Template::Find(Screens::kGameManagerTemplate);
+  if (gameManager == nullptr) {
+    BuildPanel();
+    return;
+  }
+  GameObject* controller = GameObject::Create("HomeSceneManager");
+  auto* music = controller->AddComponent<AudioSource>();
+  music->SetClip(Screens::HomeMusic());
+  music->SetLoop(true);
+  music->SetPlayOnAwake(true);
+  auto* home = controller->AddComponent<Velora::HomeSceneManager>();
+  home->gameManager = gameManager;
+  home->m_PosHand = posHand->GetTransform();
+  home->m_HomeModel = homeModel->GetTransform();
+  home->m_EventoryModel = inventoryModel->GetTransform();
+  home->m_ShopModel = shopModel->GetTransform();
 }
 
 }  // namespace

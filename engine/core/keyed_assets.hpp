@@ -3,7 +3,8 @@
 // failed. The registry belongs to the current world, like the assets themselves.
 //
 //   auto load = KeyedAssets::LoadAsync("Level3");
-//   co_await WaitUntil([load] { return load->IsDone(); });
+//   std::function<bool()> done = [load] { return load->IsDone(); };
+//   co_await WaitUntil(done);  // A lambda written in the co_await itself trips g++ 12.
 //   if (!load->Succeeded()) Log::Error(load->Error());
 //   Template* level = load->ResultAs<Template>();
 #pragma once

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 #include "engine/core/coroutine_compat.hpp"
@@ -190,19 +191,43 @@ struct WaitForSecondsRealtime {
 };
 
 // Checks `condition` once a frame from the next frame on; resumes when it holds.
+//
+// GCC 12 destroys a temporary that has a destructor twice when it is made inside a co_await
+// expression (a lambda capturing a shared_ptr or a string, say), which frees what it holds.
+// So a condition written in place may capture only pointers, references and plain values;
+// anything else is named first:  auto loaded = [load] { ... };  co_await WaitUntil(loaded);
+template <class F>
+inline constexpr bool kSafeInAwait =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_cvref_t<F>>;
+
 struct WaitUntil {
   std::function<bool()> condition;
-  explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
+  template <class F>
+  explicit WaitUntil(F&& c) : condition(std::forward<F>(c)) {
+    static_assert(kSafeInAwait<F>,
+                  "A condition made inside co_await must capture only pointers, references or plain "
+                  "values (GCC 12 destroys such temporaries twice); name it first and pass the name");
+  }
   bool await_ready() const noexcept { return false; }
   template <class P>
   void await_suspend(coro::coroutine_handle<P> h) const {
     detail::SetWait(h.promise().task, h, detail::WaitKind::Until, 0, condition, 0);
   }
   void await_resume() const noexcept {}
+
+ protected:
+  struct Built {};
+  WaitUntil(Built, std::function<bool()> c) : condition(std::move(c)) {}
 };
 
 struct WaitWhile : WaitUntil {
-  explicit WaitWhile(std::function<bool()> c) : WaitUntil([c = std::move(c)] { return !c(); }) {}
+  template <class F>
+  explicit WaitWhile(F&& c)
+      : WaitUntil(Built{}, [c = std::function<bool()>(std::forward<F>(c))]() mutable { return !c(); }) {
+    static_assert(kSafeInAwait<F>,
+                  "A condition made inside co_await must capture only pointers, references or plain "
+                  "values (GCC 12 destroys such temporaries twice); name it first and pass the name");
+  }
 };
 
 // Resumes after the frame has been drawn.

@@ -1,6 +1,8 @@
 // The local remote-configuration service.
 #include "engine/services/remote_config_service.hpp"
 
+#include <optional>
+
 #include <charconv>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -120,31 +122,36 @@ void LocalRemoteConfigService::LoadStore() {
 
 bool LocalRemoteConfigService::ReadServer(std::map<std::string, std::string>& out,
                                           std::string& error) const {
+  std::optional<std::string> text;
+  std::string source = settings_.serverFile.empty() ? std::string("inline") : settings_.serverFile;
   if (settings_.serverFile.empty()) {
-    error = "no remote configuration server is set";
-    return false;
-  }
-  if (!Files::Exists(settings_.serverFile)) {
-    error = "the remote configuration server '" + settings_.serverFile +
-            "' cannot be reached (no such file)";
-    return false;
-  }
-  std::string readError;
-  auto text = Files::ReadAll(settings_.serverFile, &readError);
-  if (!text) {
-    error = "the remote configuration server '" + settings_.serverFile +
-            "' cannot be read: " + readError;
-    return false;
+    if (settings_.serverText.empty()) {
+      error = "no remote configuration server is set";
+      return false;
+    }
+    text = settings_.serverText;
+  } else {
+    if (!Files::Exists(settings_.serverFile)) {
+      error = "the remote configuration server '" + settings_.serverFile +
+              "' cannot be reached (no such file)";
+      return false;
+    }
+    std::string readError;
+    text = Files::ReadAll(settings_.serverFile, &readError);
+    if (!text) {
+      error = "the remote configuration server '" + settings_.serverFile +
+              "' cannot be read: " + readError;
+      return false;
+    }
   }
   if (text->size() > kMaxFileBytes) {
-    error = "the remote configuration '" + settings_.serverFile + "' is larger than " +
+    error = "the remote configuration '" + source + "' is larger than " +
             std::to_string(kMaxFileBytes) + " bytes";
     return false;
   }
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) {
-    error = "the remote configuration '" + settings_.serverFile +
-            "' is not a JSON object of keys to texts";
+    error = "the remote configuration '" + source + "' is not a JSON object of keys to texts";
     return false;
   }
   for (auto& [key, value] : j.items()) {

@@ -74,7 +74,10 @@ class LocalRemoteConfigService : public IRemoteConfigService {
   static constexpr size_t kMaxValueBytes = 64 << 10;
 
   struct Settings {
-    std::string serverFile;  // Empty, missing or unreadable: a fetch fails, as without network.
+    std::string serverFile;  // Missing or unreadable: a fetch fails, as without network.
+    // The server's answer given inline (a JSON object of key to text), used when no file is
+    // set; both empty: a fetch fails.
+    std::string serverText;
     std::string storeFile;   // remote_config/activated.json in the data directory when empty.
     double latencySeconds = 0.3;
   };

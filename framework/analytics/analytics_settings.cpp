@@ -43,6 +43,8 @@ AnalyticsSettings ParseAnalyticsSettings(std::string_view text) {
     Read(*c, "needsDependencyCheck", s.needsDependencyCheck);
   if (auto r = j.find("remoteConfig"); r != j.end() && r->is_object()) {
     Read(*r, "serverFile", s.remoteConfigServerFile);
+    if (auto server = r->find("server"); server != r->end() && server->is_object())
+      s.remoteConfigServerText = server->dump();
     Read(*r, "latencySeconds", s.remoteConfigLatencySeconds);
   }
   return s;
@@ -52,6 +54,7 @@ void ConfigureLocalServices(const AnalyticsSettings& s) {
   Engine::Services::LocalServiceSettings local = Engine::Services::LocalSettings();
   local.analytics.needsDependencyCheck = s.needsDependencyCheck;
   local.remoteConfig.serverFile = s.remoteConfigServerFile;
+  local.remoteConfig.serverText = s.remoteConfigServerText;
   local.remoteConfig.latencySeconds = s.remoteConfigLatencySeconds;
   Engine::Services::ConfigureLocal(local);
 }

@@ -20,6 +20,7 @@ struct AnalyticsSettings {
   // The local remote-configuration service's "server" file (empty: none, as offline).
   std::string remoteConfigServerFile;
   double remoteConfigLatencySeconds = 0.3;
+  std::string remoteConfigServerText;  // The "server" object inline, as JSON text.
 };
 
 // A malformed file or field is logged and the defaults stand for it.

@@ -1,6 +1,8 @@
 // The asset-keyed level loader.
 #include "framework/levels/level_root.hpp"
 
+#include <functional>
+
 #include "engine/core/asset.hpp"
 #include "engine/core/game_object.hpp"
 #include "framework/debug/quillog.hpp"
@@ -39,7 +41,9 @@ std::shared_ptr<LevelLoadTask> LevelRoot::LoadLevel(int32_t level) {
 
 Engine::Routine LevelRoot::Load(int32_t level, std::shared_ptr<LevelLoadTask> task) {
   auto load = GetLevel(level);
-  co_await Engine::WaitUntil([load] { return load->IsDone(); });
+  // Named first: g++ 12 destroys a lambda temporary in a co_await operand twice.
+  auto loaded = [load] { return load->IsDone(); };
+  co_await Engine::WaitUntil(loaded);
   if (!load->Succeeded()) {
     isLoadLevel = false;
     task->error = load->Error();

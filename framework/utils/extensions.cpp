@@ -23,7 +23,7 @@ Engine::Routine DelayFrames(int frames, std::function<void()> callback) {
 }
 
 Engine::Routine WaitThen(std::function<bool()> condition, std::function<void()> callback) {
-  co_await Engine::WaitUntil(std::move(condition));
+  co_await Engine::WaitUntil(condition);
   if (callback) callback();
 }
 

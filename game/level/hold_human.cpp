@@ -296,9 +296,9 @@ Engine::Routine HoldHuman::Caging(Engine::Ref<Human> human, bool isWin) {
     const Engine::Quaternion camRot = cage->posCamera->GetRotation();
     float t = 0.0f;
     while (t < 1.0f) {
-      eye->SetPosition(Vector3::Lerp(eyePos, camPos, Engine::Mathf::Clamp01(t)));
-      eye->SetRotation(Engine::Quaternion::Slerp(eyeRot, camRot, t));
       t += 2.0f * Engine::Time::DeltaTime();
+      eye->SetPosition(Vector3::Lerp(eyePos, camPos, Engine::Mathf::Clamp01(t)));
+      eye->SetRotation(Engine::Quaternion::Slerp(eyeRot, camRot, Engine::Mathf::Clamp01(t)));
       co_await Engine::NextFrame();
     }
     cage->PlayAnimDoor(true);
@@ -311,9 +311,9 @@ Engine::Routine HoldHuman::Caging(Engine::Ref<Human> human, bool isWin) {
     const Engine::Quaternion handRot = handT->GetRotation();
     t = 0.0f;
     while (t < 1.0f) {
-      handT->SetPosition(Vector3::Lerp(handPos, dropPos, Engine::Mathf::Clamp01(t)));
-      handT->SetRotation(Engine::Quaternion::Slerp(handRot, dropRot, t));
       t += 2.0f * Engine::Time::DeltaTime();
+      handT->SetPosition(Vector3::Lerp(handPos, dropPos, Engine::Mathf::Clamp01(t)));
+      handT->SetRotation(Engine::Quaternion::Slerp(handRot, dropRot, Engine::Mathf::Clamp01(t)));
       co_await Engine::NextFrame();
     }
     m_Hand->SetAnimHold(false);
@@ -329,9 +329,9 @@ Engine::Routine HoldHuman::Caging(Engine::Ref<Human> human, bool isWin) {
     const Engine::Quaternion atRot = handT->GetRotation();
     t = 0.0f;
     while (t < 1.0f) {
-      handT->SetPosition(Vector3::Lerp(atPos, handPos, Engine::Mathf::Clamp01(t)));
-      handT->SetRotation(Engine::Quaternion::Slerp(atRot, handRot, t));
       t += 2.0f * Engine::Time::DeltaTime();
+      handT->SetPosition(Vector3::Lerp(atPos, handPos, Engine::Mathf::Clamp01(t)));
+      handT->SetRotation(Engine::Quaternion::Slerp(atRot, handRot, Engine::Mathf::Clamp01(t)));
       co_await Engine::NextFrame();
     }
     handT->SetPositionAndRotation(handPos, handRot);
@@ -340,9 +340,9 @@ Engine::Routine HoldHuman::Caging(Engine::Ref<Human> human, bool isWin) {
     const Engine::Quaternion camAtRot = eye->GetRotation();
     t = 0.0f;
     while (t < 1.0f) {
-      eye->SetPosition(Vector3::Lerp(camAtPos, eyePos, Engine::Mathf::Clamp01(t)));
-      eye->SetRotation(Engine::Quaternion::Slerp(camAtRot, eyeRot, t));
       t += 2.0f * Engine::Time::DeltaTime();
+      eye->SetPosition(Vector3::Lerp(camAtPos, eyePos, Engine::Mathf::Clamp01(t)));
+      eye->SetRotation(Engine::Quaternion::Slerp(camAtRot, eyeRot, Engine::Mathf::Clamp01(t)));
       co_await Engine::NextFrame();
     }
   }

@@ -16,6 +16,8 @@
 #include "game/level/hud.hpp"
 #include "game/level/human.hpp"
 #include "game/save/game_data.hpp"
+#include "game/screens/home_popups.hpp"
+#include "game/screens/result_popups.hpp"
 
 namespace Velora {
 
@@ -37,6 +39,21 @@ void NotBuilt(const std::string& what) {
 
 const char* YesNo(bool b) {
   return b ? "true" : "false";
+}
+
+// A new popup of type T from `popup` under `layer`; null (logged) when either is missing.
+template <class T>
+T* Create(const Engine::Ref<Engine::Template>& popup, const Engine::Ref<Engine::Transform>& layer,
+          const std::string& what) {
+  if (!popup || !layer) {
+    NotBuilt(what);
+    return nullptr;
+  }
+  Engine::GameObject* go = popup->Instantiate(layer.Get());
+  T* made = go != nullptr ? go->GetComponentInChildren<T>(true) : nullptr;
+  if (made == nullptr)
+    Engine::Log::Error("The template '" + popup->GetName() + "' makes no " + what);
+  return made;
 }
 
 }  // namespace
@@ -90,15 +107,18 @@ void UIManager::Start() {
 // Scene flow.
 
 void UIManager::LoadingScene(const std::string& nameScene) {
-  Engine::Log::Info("LoadingScene: the loading panel is not built yet; loading '" + nameScene +
-                    "' directly");
-  Engine::SceneManager::LoadScene(nameScene);
+  if (::LoadingSceneUI* panel = Create<::LoadingSceneUI>(m_LoadingSceneUI, m_Canvas1,
+                                                         "LoadingSceneUI: the loading panel"))
+    panel->LoadScene(nameScene);
+  else
+    Engine::SceneManager::LoadScene(nameScene);
   GameData::SaveData();
 }
 
 Engine::GameObject* UIManager::LoadingSceneUI() {
-  NotBuilt("LoadingSceneUI: the loading panel");
-  return nullptr;
+  ::LoadingSceneUI* panel =
+      Create<::LoadingSceneUI>(m_LoadingSceneUI, m_Canvas1, "LoadingSceneUI: the loading panel");
+  return panel != nullptr ? panel->GetGameObject() : nullptr;
 }
 
 void UIManager::ActiveEvent(bool isActive) {
@@ -216,7 +236,12 @@ void UIManager::DisActiveTutorial() {
 
 void UIManager::SetTutorialInGame() {
   SetShown(m_TutorialGame, true);
-  NotBuilt("SetTutorialInGame: the in-level tutorial");
+  TutorialGame* tutorial =
+      m_TutorialGame ? m_TutorialGame->GetComponentInChildren<TutorialGame>(true) : nullptr;
+  if (tutorial != nullptr)
+    tutorial->ActiveTutorialInGame();
+  else
+    NotBuilt("SetTutorialInGame: the in-level tutorial");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -240,28 +265,44 @@ void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
     OpenResult(isWin, humanCage);
     return;
   }
-  NotBuilt("OpenPopUpReward: the rating popup (shown before the result)");
-  OpenResult(isWin, humanCage);
+  RatingUI* rating = Create<RatingUI>(m_RatingUI, m_PopUp, "OpenPopUpReward: the rating popup");
+  if (rating == nullptr) {
+    OpenResult(isWin, humanCage);
+    return;
+  }
+  Engine::Ref<UIManager> self = this;
+  rating->Initialized([self, isWin, humanCage] {
+    if (self) self->OpenResult(isWin, humanCage);
+  });
 }
 
 void UIManager::OpenResult(bool isWin, int32_t humanCage) {
-  NotBuilt(std::string("PopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
-           std::to_string(humanCage) + "): the result popup");
+  if (PopUpReward* popup =
+          Create<PopUpReward>(m_PopUpReward, m_PopUp,
+                              std::string("PopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
+                                  std::to_string(humanCage) + "): the result popup"))
+    popup->Initialized(isWin, humanCage);
 }
 
 void UIManager::OpenPopUpMoreChance(int32_t humanCage) {
   Engine::Log::Info("OpenPopUpMoreChance(humanCage " + std::to_string(humanCage) + ")");
-  NotBuilt("OpenPopUpMoreChance: the more-chance popup");
+  if (MoreChanceUI* popup = Create<MoreChanceUI>(m_MoreChanceUI, m_PopUp,
+                                                 "OpenPopUpMoreChance: the more-chance popup"))
+    popup->humanCage = humanCage;
 }
 
 void UIManager::OpenPopUpDailyReward() {
   if (!GameData::Data) return;
   if (!IsDailyRewardDue(GameData::Data->DateTimeLogin, DataLocal::DateTime::UtcNow())) return;
-  NotBuilt("OpenPopUpDailyReward: the daily reward popup");
+  if (DailyRewardUI* popup = Create<DailyRewardUI>(m_DailyRewardUI, m_PopUp,
+                                                   "OpenPopUpDailyReward: the daily reward popup"))
+    popup->Initialized();
 }
 
 void UIManager::OpenPopUpSetting() {
-  NotBuilt("OpenPopUpSetting: the settings popup");
+  if (SettingUI* popup =
+          Create<SettingUI>(m_SettingUI, m_PopUp, "OpenPopUpSetting: the settings popup"))
+    popup->Initialized();
   PostGameEvent(EventID::PlayAudio, EventSound::ClickButton);
 }
 
@@ -289,17 +330,25 @@ void UIManager::OpenPopUpInventoryEdit() {
   }
 }
 
-void UIManager::OpenPopUpBonusCoin(float coin, std::function<void()>) {
-  NotBuilt("OpenPopUpBonusCoin(" + std::to_string(static_cast<int>(coin)) +
-           "): the bonus-coin popup");
+void UIManager::OpenPopUpBonusCoin(float coin, std::function<void()> callBack) {
+  if (BonusCoinUI* popup =
+          Create<BonusCoinUI>(m_BonusCoinUI, m_PopUp,
+                              "OpenPopUpBonusCoin(" + std::to_string(static_cast<int>(coin)) +
+                                  "): the bonus-coin popup"))
+    popup->Initialized(coin, std::move(callBack));
 }
 
 void UIManager::OpenNewHandUI(const DataHandConfig& dataHand) {
-  NotBuilt("OpenNewHandUI(" + std::to_string(dataHand.Id) + "): the new-hand popup");
+  if (NewHandUI* popup = Create<NewHandUI>(
+          m_NewHandUI, m_PopUp,
+          "OpenNewHandUI(" + std::to_string(dataHand.Id) + "): the new-hand popup"))
+    popup->Initialized(dataHand);
 }
 
 void UIManager::OpenNewHandFreeUI() {
-  NotBuilt("OpenNewHandFreeUI: the new-hand popup");
+  if (NewHandUI* popup =
+          Create<NewHandUI>(m_NewHandUI, m_PopUp, "OpenNewHandFreeUI: the new-hand popup"))
+    popup->Initialized();
 }
 
 // ---------------------------------------------------------------------------------------------

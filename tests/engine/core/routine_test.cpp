@@ -192,3 +192,23 @@ TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsNextWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// A condition that owns something, named before the wait (the form the compiler handles).
+Routine HoldsAShare(std::shared_ptr<int> p, bool* done) {
+  auto ready = [p] { return *p > 0; };
+  co_await WaitUntil(ready);
+  *done = p.use_count() == 3;  // The caller, the routine's parameter and the named condition.
+}
+
+TEST_F(RoutineTest, ANamedConditionKeepsWhatItCapturesAliveAcrossTheWait) {
+  auto p = std::make_shared<int>(1);
+  bool done = false;
+  host_->StartRoutine(HoldsAShare(p, &done));
+  Frames(2);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(p.use_count(), 1);
+}
+
+}  // namespace

@@ -202,6 +202,24 @@ TEST_F(RemoteServiceTest, WithoutAServerTheFetchFailsAndDefaultsAreRead) {
   EXPECT_EQ(service.GetValue("unknown").Source(), ValueSource::StaticValue);
 }
 
+TEST_F(RemoteServiceTest, AnInlineServerAnswersWhenNoFileIsSetAndAFileWins) {
+  LocalRemoteConfigService::Settings inlineOnly = Settings("");
+  inlineOnly.serverText = R"({"minLevel": "6"})";
+  LocalRemoteConfigService service(inlineOnly);
+  Await([&](auto done) { service.FetchAsync(0.0, done); });
+  EXPECT_EQ(service.Info().lastFetchStatus, LastFetchStatus::Success);
+  Await([&](auto done) { service.ActivateAsync([done](bool) { done(); }); });
+  EXPECT_EQ(service.GetValue("minLevel").LongValue(), 6);
+
+  std::ofstream(dir_.File("server.json")) << "{\"minLevel\": \"8\"}";
+  LocalRemoteConfigService::Settings both = Settings(dir_.File("server.json"));
+  both.serverText = R"({"minLevel": "6"})";
+  LocalRemoteConfigService fileWins(both);
+  Await([&](auto done) { fileWins.FetchAsync(0.0, done); });
+  Await([&](auto done) { fileWins.ActivateAsync([done](bool) { done(); }); });
+  EXPECT_EQ(fileWins.GetValue("minLevel").LongValue(), 8);
+}
+
 TEST_F(RemoteServiceTest, BadFilesAndBadEntriesAreErrorLinesNotCrashes) {
   std::ofstream(dir_.File("malformed.json")) << "{\"minLevel\": ";
   LocalRemoteConfigService malformed(Settings(dir_.File("malformed.json")));

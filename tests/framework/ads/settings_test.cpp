@@ -110,7 +110,7 @@ TEST_F(SettingsTest, BrokenSettingsAreLoggedAndTheDefaultsStand) {
   EXPECT_EQ(configs.size(), 1u);
   EXPECT_EQ(capture.Count(Engine::LogLevel::Error), 3 + 2 + 3);
   EXPECT_TRUE(
-      Quillmoor::Analytics::CreateProviders({{"Unknown"}, {}, "", false, "", 0.3}, false).empty());
+      Quillmoor::Analytics::CreateProviders({{"Unknown"}, {}, "", false, "", 0.3, ""}, false).empty());
 }
 
 TEST(ServiceArgumentsTest, TheRemoteConfigurationFileComesFromTheCommandLine) {

@@ -2,6 +2,8 @@
 // home scene, and the stores it connects.
 #include <gtest/gtest.h>
 
+#include "game/level/game_manager.hpp"
+
 #include "content/game/game.hpp"
 #include "engine/core/core.hpp"
 #include "engine/services/services.hpp"
@@ -56,7 +58,8 @@ TEST_F(GameLaunchTest, TheServicesStartInTheLaunchSceneAndTheGlobalOnesLiveOnAtH
     ASSERT_NE(go, nullptr) << name << " survives the load";
     EXPECT_TRUE(go->IsKeptAcrossLoads());
   }
-  EXPECT_NE(GameObject::Find("Panel/Title"), nullptr);
+  EXPECT_NE(GameObject::FindObjectOfType<Velora::GameManager>(), nullptr)
+      << "the home scene makes the game manager";
 }
 
 TEST_F(GameLaunchTest, SavableVariablesLiveInTheKeyValueFile) {

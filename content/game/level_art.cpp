@@ -1,0 +1,838 @@
+// Procedural level art: primitive models with animators, and textures drawn with signed
+// distances so their edges stay smooth at any size.
+#include "content/game/level_art.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "content/audio/sounds.hpp"
+#include "engine/anim/animator.hpp"
+#include "engine/core/layers.hpp"
+#include "engine/physics/physics.hpp"
+#include "game/hand/hand.hpp"
+#include "game/level/human.hpp"
+
+namespace Content::Level::Art {
+
+using namespace Engine;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shared meshes.
+
+const std::shared_ptr<Mesh>& Cube() {
+  static auto m = Mesh::CreateCube();
+  return m;
+}
+const std::shared_ptr<Mesh>& Ball() {
+  static auto m = Mesh::CreateSphere(0.5f, 20, 14);
+  return m;
+}
+const std::shared_ptr<Mesh>& Pill() {
+  static auto m = Mesh::CreateCapsule(0.5f, 2.0f, 16, 6);
+  return m;
+}
+const std::shared_ptr<Mesh>& Tube() {
+  static auto m = Mesh::CreateCylinder(0.5f, 2.0f, 16);
+  return m;
+}
+const std::shared_ptr<Mesh>& Thin() {
+  static auto m = Mesh::CreateCylinder(0.5f, 2.0f, 6);
+  return m;
+}
+
+Color Shade(const Color& c, float k) {
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
+
+uint32_t Key(const Color& c) {
+  const Color32 k(c);
+  return (uint32_t(k.r) << 24) | (uint32_t(k.g) << 16) | (uint32_t(k.b) << 8) | k.a;
+}
+
+// A capsule piece from `a` to `b` (local to `parent`), `radius` thick.
+GameObject* Limb(const std::string& name, Transform* parent, const Vector3& a, const Vector3& b,
+                 float radius, const Color& color) {
+  const Vector3 d = b - a;
+  const float length = std::max(d.Magnitude(), 2.0f * radius + 1e-3f);
+  GameObject* go = Piece(name, parent, Pill(), color, (a + b) * 0.5f,
+                         {radius * 2.0f, length * 0.5f, radius * 2.0f});
+  if (d.SqrMagnitude() > 1e-8f)
+    go->GetTransform()->SetLocalRotation(Quaternion::FromToRotation(Vector3::Up(), d));
+  return go;
+}
+
+// A pivot (joint) under `parent` with one limb hanging from it along `down`.
+Transform* Joint(const std::string& name, Transform* parent, const Vector3& at,
+                 const Vector3& down, float radius, const Color& color) {
+  GameObject* pivot = GameObject::Create(name, parent);
+  pivot->GetTransform()->SetLocalPosition(at);
+  Limb(name + " Mesh", pivot->GetTransform(), Vector3::Zero(), down, radius, color);
+  return pivot->GetTransform();
+}
+
+// ---------------------------------------------------------------------------------------------
+// 2D drawing into textures.
+
+float Clamp01(float v) {
+  return std::min(1.0f, std::max(0.0f, v));
+}
+
+class Painter {
+ public:
+  Painter(int w, int h) : tex_(Texture2D::Create(w, h, Color32(0, 0, 0, 0))) {}
+  int W() const { return tex_->Width(); }
+  int H() const { return tex_->Height(); }
+  // Blends `c` over every pixel by the coverage of the shape `distance` (negative inside), in
+  // pixels.
+  void Fill(const std::function<float(Vector2)>& distance, const Color& c) {
+    for (int y = 0; y < H(); ++y)
+      for (int x = 0; x < W(); ++x) {
+        const float cover = Clamp01(0.5f - distance({x + 0.5f, y + 0.5f}));
+        if (cover <= 0.0f) continue;
+        Blend(x, y, c, cover * c.a);
+      }
+  }
+  void Blend(int x, int y, const Color& c, float a) {
+    const Color under = tex_->GetPixel(x, y).ToColor();
+    const float outA = a + under.a * (1.0f - a);
+    if (outA <= 0.0f) return;
+    const auto mix = [&](float top, float bottom) {
+      return (top * a + bottom * under.a * (1.0f - a)) / outA;
+    };
+    tex_->SetPixel(x, y, Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b),
+                                       outA)));
+  }
+  std::shared_ptr<Texture2D> Done() {
+    tex_->Apply();
+    return tex_;
+  }
+
+ private:
+  std::shared_ptr<Texture2D> tex_;
+};
+
+std::function<float(Vector2)> Circle(Vector2 c, float r) {
+  return [c, r](Vector2 p) { return Vector2::Distance(p, c) - r; };
+}
+std::function<float(Vector2)> Ellipse(Vector2 c, Vector2 r) {
+  return [c, r](Vector2 p) {
+    const Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
+    return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
+  };
+}
+std::function<float(Vector2)> Box(Vector2 c, Vector2 half, float round = 0.0f) {
+  return [c, half, round](Vector2 p) {
+    const Vector2 d(std::fabs(p.x - c.x) - half.x + round, std::fabs(p.y - c.y) - half.y + round);
+    const Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
+    return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
+  };
+}
+std::function<float(Vector2)> Segment(Vector2 a, Vector2 b, float r) {
+  return [a, b, r](Vector2 p) {
+    const Vector2 pa = p - a, ba = b - a;
+    const float h = Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
+    return (pa - ba * h).Magnitude() - r;
+  };
+}
+
+std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::string& name) {
+  auto s = Sprite::Create(std::move(texture));
+  s->name = name;
+  return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Human kinds.
+
+struct Kind {
+  Color skin, shirt, trousers, accent;
+  float height;     // Feet to crown.
+  float armLength;  // Shoulder to hand.
+  float width;      // Shoulder half-width.
+};
+
+Kind KindStyle(int kind) {
+  switch (kind) {
+    case 1:  // Huggy: tall, thin and all blue, with long arms.
+      return {Color::FromHex(0x2f6fd6), Color::FromHex(0x2f6fd6), Color::FromHex(0x2a5fba),
+              Color::FromHex(0xffd23f), 2.05f, 0.78f, 0.26f};
+    case 2:  // Willy: short and round, green.
+      return {Color::FromHex(0x6cc85a), Color::FromHex(0x4fae46), Color::FromHex(0x2f7d43),
+              Color::FromHex(0xf2f2f2), 1.55f, 0.46f, 0.36f};
+    case 3:  // From: an orange suit and a black top hat.
+      return {Color::FromHex(0xf5c99b), Color::FromHex(0xf28c28), Color::FromHex(0xd9731c),
+              Color::FromHex(0x1e1e24), 1.85f, 0.6f, 0.27f};
+    case 4:  // Toilet: white and blocky, with a square head.
+      return {Color::FromHex(0xf1f4fa), Color::FromHex(0xe3e8f0), Color::FromHex(0x3b6ea8),
+              Color::FromHex(0x9aa6b8), 1.8f, 0.56f, 0.3f};
+    default:  // Rainbow: a rainbow-striped shirt.
+      return {Color::FromHex(0xf5c99b), Color::White(), Color::FromHex(0x3b4a8c),
+              Color::FromHex(0x5a3a22), 1.8f, 0.6f, 0.27f};
+  }
+}
+
+std::shared_ptr<Texture2D> RainbowStripes() {
+  static std::shared_ptr<Texture2D> tex = [] {
+    const Color bands[] = {Color::FromHex(0xe8553c), Color::FromHex(0xf28c28),
+                           Color::FromHex(0xf2c53d), Color::FromHex(0x5cc25a),
+                           Color::FromHex(0x3c6fe8), Color::FromHex(0x9b59d0)};
+    auto t = Texture2D::Create(8, 48);
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 8; ++x)
+        t->SetPixel(x, y, Color32(bands[(y / 8) % 6]));
+    t->filter = FilterMode::Point;
+    t->Apply();
+    return t;
+  }();
+  return tex;
+}
+
+std::shared_ptr<AnimatorController> HumanController(bool walking) {
+  static std::shared_ptr<AnimatorController> cached[2];
+  auto& slot = cached[walking ? 1 : 0];
+  if (slot) return slot;
+  auto idle = std::make_shared<AnimationClip>("Idle", true);
+  idle->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
+                         KeyInterpolation::Smooth);
+  idle->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
+                         KeyInterpolation::Smooth);
+  idle->AddPositionTrack("Torso", {{0, {0, 0.3f, 0}}, {1.2f, {0, 0.32f, 0}}, {2.4f, {0, 0.3f, 0}}},
+                         KeyInterpolation::Smooth);
+  auto walk = std::make_shared<AnimationClip>("Walk", true);
+  walk->AddRotationTrack("Leg L", {{0, {25, 0, 0}}, {0.5f, {-25, 0, 0}}, {1.0f, {25, 0, 0}}},
+                         KeyInterpolation::Smooth);
+  walk->AddRotationTrack("Leg R", {{0, {-25, 0, 0}}, {0.5f, {25, 0, 0}}, {1.0f, {-25, 0, 0}}},
+                         KeyInterpolation::Smooth);
+  walk->AddRotationTrack("Torso/Arm L", {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
+                         KeyInterpolation::Smooth);
+  walk->AddRotationTrack("Torso/Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
+                         KeyInterpolation::Smooth);
+  auto hold = std::make_shared<AnimationClip>("Hold", true);
+  hold->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
+  hold->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
+  hold->AddRotationTrack("Leg L", {{0, {35, 0, -10}}, {0.22f, {-30, 0, -10}}, {0.44f, {35, 0, -10}}});
+  hold->AddRotationTrack("Leg R", {{0, {-30, 0, 10}}, {0.22f, {35, 0, 10}}, {0.44f, {-30, 0, 10}}});
+  auto ctl = std::make_shared<AnimatorController>(walking ? "Human Walking" : "Human");
+  ctl->AddTrigger("Hold");
+  if (walking) {
+    ctl->AddState("Walk", walk).AddState("Idle", idle);
+  } else {
+    ctl->AddState("Idle", idle).AddState("Walk", walk);
+  }
+  ctl->AddState("Hold", hold).AddTransition(kAnyState, "Hold", {AnimatorCondition::If("Hold")}, 0.1f);
+  slot = ctl;
+  return slot;
+}
+
+void BuildFace(Transform* head, int kind, float r) {
+  const Color eye = kind == 1 ? Color::White() : Color::FromHex(0x1e1e24);
+  const float er = kind == 1 ? r * 0.32f : r * 0.16f;
+  for (float side : {-1.0f, 1.0f}) {
+    GameObject* e = Piece("Eye", head, Ball(), eye, {side * r * 0.38f, r * 0.18f, r * 0.86f},
+                          Vector3::One() * er * 2.0f);
+    if (kind == 1)
+      Piece("Pupil", e->GetTransform(), Ball(), Color::FromHex(0x1e1e24), {0, 0, 0.35f},
+            Vector3::One() * 0.45f);
+  }
+  const Color mouth = kind == 1 ? Color::FromHex(0xe8553c) : Color::FromHex(0x8a3b2e);
+  Piece("Mouth", head, Cube(), mouth, {0, -r * 0.34f, r * 0.9f},
+        {r * (kind == 1 ? 0.9f : 0.55f), r * 0.12f, r * 0.1f});
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Pieces.
+
+std::shared_ptr<Material> Paint(const Color& color) {
+  static std::map<uint32_t, std::shared_ptr<Material>> cache;
+  auto& m = cache[Key(color)];
+  if (!m) m = Material::Create("Paint", color);
+  return m;
+}
+
+GameObject* Piece(const std::string& name, Transform* parent, const std::shared_ptr<Mesh>& mesh,
+                  const Color& color, const Vector3& position, const Vector3& scale,
+                  const Vector3& euler) {
+  GameObject* go = GameObject::Create(name, parent);
+  Transform* t = go->GetTransform();
+  t->SetLocalPosition(position);
+  t->SetLocalScale(scale);
+  t->SetLocalEulerAngles(euler);
+  go->AddComponent<MeshFilter>()->SetMesh(mesh);
+  go->AddComponent<MeshRenderer>()->SetSharedMaterial(Paint(color));
+  return go;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Humans.
+
+Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
+  static const char* const kNames[] = {"Rainbow", "Huggy", "Willy", "From", "Toilet"};
+  const int kind = std::clamp(spot.kind, 0, 4);
+  const Kind k = KindStyle(kind);
+  GameObject* root = GameObject::Create(std::string("Human ") + kNames[kind], parent);
+  root->GetTransform()->SetLocalPosition(spot.position + Vector3(0, kWaistHeight, 0));
+  root->GetTransform()->SetLocalEulerAngles({0, spot.yaw, 0});
+
+  // The model, scaled to the kind's height; the waist is its origin.
+  GameObject* body = GameObject::Create("Body", root->GetTransform());
+  const float s = k.height / 1.8f;
+  const float leg = kind == 2 ? 0.62f : kWaistHeight - 0.08f;
+  // Feet on the ground whatever the kind's proportions: the soles are kWaistHeight below.
+  body->GetTransform()->SetLocalPosition({0, s * (leg + 0.085f) - kWaistHeight, 0});
+  body->GetTransform()->SetLocalScale({s, s, s});
+  Transform* b = body->GetTransform();
+  Joint("Leg L", b, {-0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
+  Joint("Leg R", b, {0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
+  GameObject* torso = GameObject::Create("Torso", b);
+  torso->GetTransform()->SetLocalPosition({0, 0.3f, 0});
+  Transform* t = torso->GetTransform();
+  GameObject* chest;
+  if (kind == 2) {
+    chest = Piece("Chest", t, Ball(), k.shirt, {0, 0.02f, 0}, {0.78f, 0.8f, 0.66f});
+  } else if (kind == 4) {
+    chest = Piece("Chest", t, Cube(), k.shirt, {0, 0.02f, 0}, {0.5f, 0.62f, 0.34f});
+    Piece("Tank", t, Cube(), k.accent, {0, 0.16f, -0.2f}, {0.46f, 0.4f, 0.14f});
+  } else {
+    chest = Piece("Chest", t, Pill(), k.shirt, {0, 0.02f, 0}, {k.width * 1.7f, 0.33f, 0.3f});
+  }
+  if (kind == 0)
+    if (auto* r = chest->GetComponent<MeshRenderer>()) {
+      auto striped = Material::Create("Rainbow Shirt", Color::White());
+      striped->SetMainTexture(RainbowStripes());
+      r->SetSharedMaterial(striped);
+    }
+  const float shoulderY = kind == 2 ? 0.22f : 0.25f;
+  Joint("Arm L", t, {-k.width, shoulderY, 0}, {0, -k.armLength, 0}, 0.07f, k.shirt);
+  Joint("Arm R", t, {k.width, shoulderY, 0}, {0, -k.armLength, 0}, 0.07f, k.shirt);
+  // Hands in the skin colour (white gloves for From).
+  for (const char* side : {"Arm L", "Arm R"})
+    Piece("Hand", t->Find(side), Ball(), kind == 3 ? Color::White() : k.skin,
+          {0, -k.armLength, 0}, Vector3::One() * 0.15f);
+
+  const float headR = kind == 2 ? 0.2f : (kind == 1 ? 0.2f : 0.17f);
+  const float headY = kind == 2 ? 0.48f : 0.52f;
+  GameObject* head;
+  if (kind == 4) {
+    head = Piece("Head", t, Cube(), k.skin, {0, headY, 0}, {0.36f, 0.34f, 0.36f});
+    Piece("Lid", head->GetTransform(), Cube(), k.accent, {0, 0.55f, 0}, {1.08f, 0.14f, 1.08f});
+    Transform* h = head->GetTransform();
+    for (float side : {-1.0f, 1.0f})
+      Piece("Eye", h, Ball(), Color::FromHex(0x1e1e24), {side * 0.22f, 0.08f, 0.5f},
+            Vector3::One() * 0.16f);
+    Piece("Mouth", h, Cube(), Color::FromHex(0x3b6ea8), {0, -0.22f, 0.5f}, {0.4f, 0.07f, 0.05f});
+  } else {
+    head = Piece("Head", t, Ball(), k.skin, {0, headY, 0}, Vector3::One() * headR * 2.0f);
+    // The face is built in the head's unscaled units.
+    GameObject* face = GameObject::Create("Face", head->GetTransform());
+    face->GetTransform()->SetLocalScale(Vector3::One() / (headR * 2.0f));
+    BuildFace(face->GetTransform(), kind, headR);
+    if (kind == 0) {
+      Piece("Hair", head->GetTransform(), Ball(), k.accent, {0, 0.22f, -0.05f},
+            {1.04f, 0.6f, 1.04f});
+    } else if (kind == 3) {
+      Piece("Brim", head->GetTransform(), Tube(), k.accent, {0, 0.42f, 0}, {1.5f, 0.03f, 1.5f});
+      Piece("Hat", head->GetTransform(), Tube(), k.accent, {0, 0.72f, 0}, {0.95f, 0.3f, 0.95f});
+      Piece("Band", head->GetTransform(), Tube(), Color::FromHex(0xe8553c), {0, 0.5f, 0},
+            {0.97f, 0.05f, 0.97f});
+    } else if (kind == 1) {
+      for (float side : {-1.0f, 1.0f})
+        Piece("Ear", head->GetTransform(), Ball(), k.accent, {side * 0.42f, 0.4f, 0},
+              {0.28f, 0.42f, 0.2f});
+    } else if (kind == 2) {
+      Piece("Sprout", head->GetTransform(), Pill(), Color::FromHex(0x2f7d43), {0, 0.58f, 0},
+            {0.12f, 0.14f, 0.12f});
+    }
+  }
+
+  auto* animator = body->AddComponent<Animator>();
+  animator->SetController(HumanController(spot.target.has_value()));
+
+  // One body for the whole figure: it falls and settles as one when it goes limp.
+  auto* collider = root->AddComponent<CapsuleCollider>();
+  const float half = k.height * 0.5f;
+  collider->SetCenter({0, half - kWaistHeight, 0});
+  collider->SetHeight(k.height);
+  collider->SetRadius(kind == 2 ? 0.36f : 0.3f);
+  root->AddComponent<Rigidbody>()->SetKinematic(true);
+
+  auto* human = root->AddComponent<Velora::Human>();
+  human->m_EnumHuman = static_cast<Velora::EnumHuman>(kind);
+  human->isLeft = spot.isLeft;
+  human->m_AudioHold = Sounds::MakeCry(spot.voice);
+  auto* outline = root->AddComponent<Outline>();
+  outline->color = Color::FromHex(0xffd23f);
+  outline->width = 5.0f;
+  outline->SetEnabled(false);
+  human->outline = outline;
+  if (spot.target) {
+    GameObject* target = GameObject::Create(root->GetName() + " Target", parent);
+    target->GetTransform()->SetLocalPosition(*spot.target + Vector3(0, kWaistHeight, 0));
+    human->m_Target = target->GetTransform();
+  }
+  return human;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The cage.
+
+namespace {
+
+constexpr float kCageHalf = 1.5f;
+constexpr float kCageHeight = 2.6f;
+constexpr float kDoorWidth = 2.0f;
+
+std::shared_ptr<AnimatorController> DoorController() {
+  static std::shared_ptr<AnimatorController> ctl = [] {
+    auto closed = std::make_shared<AnimationClip>("Closed");
+    closed->AddRotationTrack("Door", {{0, {0, 0, 0}}});
+    auto open = std::make_shared<AnimationClip>("Open");
+    open->AddRotationTrack("Door", {{0, {0, 0, 0}}, {0.35f, {0, -115, 0}}},
+                           KeyInterpolation::Smooth);
+    auto shut = std::make_shared<AnimationClip>("Shut");
+    shut->AddRotationTrack("Door", {{0, {0, -115, 0}}, {0.3f, {0, 0, 0}}},
+                           KeyInterpolation::Smooth);
+    auto c = std::make_shared<AnimatorController>("Cage Door");
+    c->AddTrigger("Open Door").AddTrigger("Close Door");
+    c->AddState("Closed", closed).AddState("Open", open).AddState("Shut", shut);
+    c->AddTransition(kAnyState, "Open", {AnimatorCondition::If("Open Door")}, 0.0f);
+    c->AddTransition(kAnyState, "Shut", {AnimatorCondition::If("Close Door")}, 0.0f);
+    return c;
+  }();
+  return ctl;
+}
+
+void Bars(Transform* parent, Vector3 from, Vector3 to, int count, const Color& color) {
+  for (int i = 0; i < count; ++i) {
+    const float f = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
+    const Vector3 at = Vector3::Lerp(from, to, f);
+    Piece("Bar", parent, Thin(), color, at + Vector3(0, kCageHeight * 0.5f, 0),
+          {0.05f, kCageHeight * 0.5f, 0.05f});
+  }
+}
+
+}  // namespace
+
+Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
+  const Color metal = Color::FromHex(0xaab4c3);
+  const Color frame = Color::FromHex(0x2b5ea8);
+  const Color floor = Color::FromHex(0x3d4048);
+  GameObject* root = GameObject::Create("Cage", parent);
+  root->GetTransform()->SetLocalPosition(position);
+  root->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
+  Transform* r = root->GetTransform();
+
+  GameObject* base = Piece("Floor", r, Cube(), floor, {0, 0.1f, 0},
+                           {kCageHalf * 2, 0.2f, kCageHalf * 2});
+  base->AddComponent<BoxCollider>();  // Solid: the caged fall onto it.
+  Piece("Roof", r, Cube(), frame, {0, kCageHeight, 0}, {kCageHalf * 2 + 0.1f, 0.16f, kCageHalf * 2 + 0.1f});
+  Piece("Sign", r, Cube(), Color::FromHex(0xffd23f), {0, kCageHeight + 0.22f, -kCageHalf + 0.2f},
+        {1.6f, 0.3f, 0.08f});
+  for (float x : {-kCageHalf, kCageHalf})
+    for (float z : {-kCageHalf, kCageHalf})
+      Piece("Post", r, Tube(), frame, {x, kCageHeight * 0.5f, z},
+            {0.14f, kCageHeight * 0.5f, 0.14f});
+  Bars(r, {-kCageHalf, 0, -kCageHalf + 0.3f}, {-kCageHalf, 0, kCageHalf - 0.3f}, 9, metal);
+  Bars(r, {kCageHalf, 0, -kCageHalf + 0.3f}, {kCageHalf, 0, kCageHalf - 0.3f}, 9, metal);
+  Bars(r, {-kCageHalf + 0.3f, 0, kCageHalf}, {kCageHalf - 0.3f, 0, kCageHalf}, 9, metal);
+  // The front: a bar either side of the door, and the door on its hinge.
+  Bars(r, {-kCageHalf + 0.25f, 0, -kCageHalf}, {-kCageHalf + 0.25f, 0, -kCageHalf}, 1, metal);
+  Bars(r, {kCageHalf - 0.25f, 0, -kCageHalf}, {kCageHalf - 0.25f, 0, -kCageHalf}, 1, metal);
+  GameObject* door = GameObject::Create("Door", r);
+  door->GetTransform()->SetLocalPosition({-kDoorWidth * 0.5f, 0, -kCageHalf});
+  Transform* d = door->GetTransform();
+  Bars(d, {0.15f, 0.2f, 0}, {kDoorWidth - 0.15f, 0.2f, 0}, 6, metal);
+  for (float y : {0.3f, kCageHeight - 0.15f})
+    Piece("Rail", d, Cube(), frame, {kDoorWidth * 0.5f, y, 0}, {kDoorWidth, 0.1f, 0.08f});
+  Piece("Lock", d, Cube(), Color::FromHex(0xffd23f), {kDoorWidth - 0.15f, 1.3f, -0.06f},
+        {0.14f, 0.22f, 0.08f});
+
+  // The shell: rays stop at the cage, so a human inside is never a target again.
+  auto* shell = root->AddComponent<BoxCollider>();
+  shell->SetTrigger(true);
+  shell->SetCenter({0, kCageHeight * 0.5f, 0});
+  shell->SetSize({kCageHalf * 2, kCageHeight, kCageHalf * 2});
+
+  auto* cage = root->AddComponent<Cage>();
+  root->AddComponent<Animator>()->SetController(DoorController());
+  // The camera stands in front of the door, above it, looking in.
+  GameObject* view = GameObject::Create("posCamera", r);
+  view->GetTransform()->SetLocalPosition({0.8f, 3.4f, -7.0f});
+  view->GetTransform()->LookAt(view->GetTransform()->GetParent()->TransformPoint({0, 1.1f, 0}));
+  cage->posCamera = view->GetTransform();
+  // The hand's root goes here so that its grabber, holding the human, is inside the cage.
+  GameObject* drop = GameObject::Create("posHand", r);
+  drop->GetTransform()->SetLocalPosition(Vector3(0, 1.5f, 0.1f) - kGrabberRest);
+  cage->posHand = drop->GetTransform();
+  return cage;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenery.
+
+void BuildGround(Transform* parent, const Color& color, float size) {
+  GameObject* g = Piece("Ground", parent, Mesh::CreatePlane(1.0f, 1), color, {0, 0, size * 0.3f},
+                        {size, 1, size});
+  auto* box = g->AddComponent<BoxCollider>();
+  box->SetCenter({0, -0.05f, 0});
+  box->SetSize({1, 0.1f / 1.0f, 1});
+}
+
+void BuildObstacle(Transform* parent, const Obstacle& o) {
+  GameObject* root = GameObject::Create("Obstacle", parent);
+  root->GetTransform()->SetLocalPosition(o.position);
+  root->GetTransform()->SetLocalEulerAngles({0, o.yaw, 0});
+  Transform* r = root->GetTransform();
+  const Vector3 s = o.size;
+  switch (o.shape) {
+    case Obstacle::Shape::Tree: {
+      root->SetName("Tree");
+      const float trunk = s.y * 0.35f;
+      Piece("Trunk", r, Tube(), Color::FromHex(0x7a5230), {0, trunk * 0.5f, 0},
+            {0.3f * s.x, trunk * 0.5f, 0.3f * s.z});
+      Piece("Leaves", r, Ball(), o.color, {0, trunk + s.y * 0.28f, 0},
+            {s.x * 2.2f, s.y * 0.5f, s.z * 2.2f});
+      Piece("Top", r, Ball(), Shade(o.color, 1.15f), {0, trunk + s.y * 0.55f, 0},
+            {s.x * 1.4f, s.y * 0.35f, s.z * 1.4f});
+      auto* c = root->AddComponent<CapsuleCollider>();
+      c->SetCenter({0, s.y * 0.5f, 0});
+      c->SetHeight(s.y);
+      c->SetRadius(s.x * 0.9f);
+      return;
+    }
+    case Obstacle::Shape::Barrel: {
+      root->SetName("Barrel");
+      Piece("Drum", r, Tube(), o.color, {0, s.y * 0.5f, 0}, {s.x, s.y * 0.5f, s.z});
+      for (float y : {0.2f, 0.8f})
+        Piece("Hoop", r, Tube(), Shade(o.color, 0.6f), {0, s.y * y, 0},
+              {s.x * 1.04f, 0.03f, s.z * 1.04f});
+      break;
+    }
+    case Obstacle::Shape::Rock: {
+      root->SetName("Rock");
+      Piece("Stone", r, Ball(), o.color, {0, s.y * 0.45f, 0}, {s.x, s.y, s.z});
+      Piece("Pebble", r, Ball(), Shade(o.color, 0.85f), {s.x * 0.45f, s.y * 0.2f, -s.z * 0.2f},
+            s * 0.4f);
+      break;
+    }
+    case Obstacle::Shape::Crate: {
+      root->SetName("Crate");
+      Piece("Box", r, Cube(), o.color, {0, s.y * 0.5f, 0}, s);
+      const Color slat = Shade(o.color, 0.7f);
+      for (float y : {0.1f, 0.9f})
+        Piece("Slat", r, Cube(), slat, {0, s.y * y, 0}, {s.x * 1.02f, s.y * 0.12f, s.z * 1.02f});
+      Piece("Brace", r, Cube(), slat, {0, s.y * 0.5f, -s.z * 0.51f},
+            {s.x * 0.14f, s.y * 1.2f, 0.02f}, {0, 0, 45});
+      break;
+    }
+    case Obstacle::Shape::Wall: {
+      root->SetName("Wall");
+      Piece("Block", r, Cube(), o.color, {0, s.y * 0.5f, 0}, s);
+      Piece("Coping", r, Cube(), Shade(o.color, 0.8f), {0, s.y, 0},
+            {s.x * 1.01f, 0.12f, s.z * 1.1f});
+      // A building gets rows of windows on its front.
+      if (s.y > 4.0f) {
+        const Color glass = Color::FromHex(0x2c3e66);
+        const int cols = std::max(1, static_cast<int>(s.x / 1.8f));
+        const int rows = std::max(1, static_cast<int>((s.y - 1.5f) / 1.8f));
+        for (int row = 0; row < rows; ++row)
+          for (int col = 0; col < cols; ++col)
+            Piece("Window", r, Cube(), glass,
+                  {-s.x * 0.5f + (col + 0.5f) * s.x / cols, 1.6f + row * 1.8f, -s.z * 0.5f - 0.01f},
+                  {0.8f, 1.0f, 0.04f});
+      }
+      break;
+    }
+    case Obstacle::Shape::Box:
+      Piece("Block", r, Cube(), o.color, {0, s.y * 0.5f, 0}, s);
+      break;
+  }
+  auto* box = root->AddComponent<BoxCollider>();
+  box->SetCenter({0, s.y * 0.5f, 0});
+  box->SetSize(s);
+}
+
+void BuildWater(Transform* parent, const WaterPatch& w) {
+  GameObject* root = GameObject::Create("Water", parent);
+  root->SetTag("Water");
+  root->GetTransform()->SetLocalPosition(w.position + Vector3(0, 0.03f, 0));
+  auto material = Material::Create("Water", Color(0.16f, 0.55f, 0.86f, 0.88f));
+  material->SetDoubleSided(true);
+  GameObject* surface = GameObject::Create("Surface", root->GetTransform());
+  surface->GetTransform()->SetLocalScale({w.size.x, 1, w.size.y});
+  surface->AddComponent<MeshFilter>()->SetMesh(Mesh::CreatePlane(1.0f, 1));
+  surface->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  // Light ripples on the surface.
+  const int ripples = std::clamp(static_cast<int>(w.size.x * w.size.y / 12.0f), 2, 14);
+  for (int i = 0; i < ripples; ++i) {
+    const float fx = std::fmod(0.37f + i * 0.618f, 1.0f) - 0.5f;
+    const float fz = std::fmod(0.21f + i * 0.382f, 1.0f) - 0.5f;
+    Piece("Ripple", root->GetTransform(), Tube(), Color(0.75f, 0.9f, 1.0f),
+          {fx * w.size.x * 0.8f, 0.01f, fz * w.size.y * 0.8f}, {0.9f, 0.004f, 0.18f});
+  }
+  auto* box = root->AddComponent<BoxCollider>();
+  box->SetCenter({0, -0.05f, 0});
+  box->SetSize({w.size.x, 0.1f, w.size.y});
+}
+
+void BuildVehicle(Transform* parent, const Vehicle& v) {
+  GameObject* root = GameObject::Create("Car", parent);
+  root->GetTransform()->SetLocalPosition(v.position);
+  root->GetTransform()->SetLocalEulerAngles({0, v.yaw, 0});
+  Transform* r = root->GetTransform();
+  Piece("Body", r, Cube(), v.color, {0, 0.62f, 0}, {1.8f, 0.6f, 4.0f});
+  Piece("Cabin", r, Cube(), Shade(v.color, 0.9f), {0, 1.18f, -0.2f}, {1.6f, 0.55f, 2.1f});
+  Piece("Windows", r, Cube(), Color::FromHex(0x2c3e66), {0, 1.2f, -0.2f}, {1.64f, 0.4f, 1.9f});
+  for (float x : {-0.92f, 0.92f})
+    for (float z : {-1.3f, 1.3f})
+      Piece("Wheel", r, Tube(), Color::FromHex(0x1e1e24), {x, 0.36f, z}, {0.72f, 0.12f, 0.72f},
+            {0, 0, 90});
+  for (float x : {-0.6f, 0.6f})
+    Piece("Light", r, Cube(), Color::FromHex(0xfff3b0), {x, 0.7f, 2.0f}, {0.35f, 0.16f, 0.04f});
+  auto* box = root->AddComponent<BoxCollider>();
+  box->SetCenter({0, 0.8f, 0});
+  box->SetSize({1.8f, 1.4f, 4.0f});
+  auto* car = root->AddComponent<AutoMoveCar>();
+  car->distance = v.distance;
+  car->timeMove = v.timeMove;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The claw.
+
+namespace {
+
+std::shared_ptr<AnimatorController> GripController(int fingers) {
+  static std::map<int, std::shared_ptr<AnimatorController>> cache;
+  auto& slot = cache[fingers];
+  if (slot) return slot;
+  auto open = std::make_shared<AnimationClip>("Open");
+  auto close = std::make_shared<AnimationClip>("Close");
+  auto release = std::make_shared<AnimationClip>("Release");
+  for (int i = 0; i < fingers; ++i) {
+    const std::string path = "Model/Finger " + std::to_string(i) + "/Knuckle";
+    open->AddRotationTrack(path, {{0, {26, 0, 0}}});
+    close->AddRotationTrack(path, {{0, {26, 0, 0}}, {0.2f, {-24, 0, 0}}}, KeyInterpolation::Smooth);
+    release->AddRotationTrack(path, {{0, {-24, 0, 0}}, {0.25f, {26, 0, 0}}},
+                              KeyInterpolation::Smooth);
+  }
+  auto ctl = std::make_shared<AnimatorController>("Grip");
+  ctl->AddBool("Hold")
+      .AddState("Open", open)
+      .AddState("Closed", close)
+      .AddState("Opening", release)
+      .AddTransition("Open", "Closed", {AnimatorCondition::If("Hold")}, 0.0f)
+      .AddTransition("Opening", "Closed", {AnimatorCondition::If("Hold")}, 0.0f)
+      .AddTransition("Closed", "Opening", {AnimatorCondition::IfNot("Hold")}, 0.0f);
+  slot = ctl;
+  return slot;
+}
+
+// The grabber: palm, collar and fingers, the fingers pointing along local -z. The model is
+// scaled by `size` under an unscaled grabber, so what the grabber holds keeps its own size.
+Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
+                        std::vector<MeshRenderer*>& out) {
+  GameObject* grabber = GameObject::Create("Grabber", parent);
+  GameObject* model = GameObject::Create("Model", grabber->GetTransform());
+  model->GetTransform()->SetLocalScale(Vector3::One() * size);
+  Transform* g = model->GetTransform();
+  const float r = style.palmRadius;
+  out.push_back(Piece("Palm", g, Ball(), style.body, {0, 0, 0}, {r * 2, r * 2, r * 1.5f})
+                    ->GetComponent<MeshRenderer>());
+  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.7f}, {r * 1.3f, 0.05f, r * 1.3f},
+                      {90, 0, 0})
+                    ->GetComponent<MeshRenderer>());
+  GameObject* back = GameObject::Create("Cable End", g);
+  back->GetTransform()->SetLocalPosition({0, 0, r * 0.8f});
+  for (int i = 0; i < style.fingerCount; ++i) {
+    const float angle = 360.0f * i / style.fingerCount + (style.fingerCount == 2 ? 90.0f : 0.0f);
+    GameObject* finger = GameObject::Create("Finger " + std::to_string(i), g);
+    finger->GetTransform()->SetLocalEulerAngles({0, 0, angle});
+    GameObject* knuckle = GameObject::Create("Knuckle", finger->GetTransform());
+    knuckle->GetTransform()->SetLocalPosition({0, r * 0.72f, -r * 0.4f});
+    knuckle->GetTransform()->SetLocalEulerAngles({26, 0, 0});
+    Transform* k = knuckle->GetTransform();
+    const float len = style.fingerLength;
+    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.09f)
+                      ->GetComponent<MeshRenderer>());
+    out.push_back(Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.35f},
+                        {0.07f, 0.05f, len * 0.7f})
+                      ->GetComponent<MeshRenderer>());
+    // The tip bends inward.
+    GameObject* tip = Piece("Tip", k, style.spiky ? Pill() : Cube(), style.fingers,
+                            {0, -0.05f, -len * 0.78f},
+                            style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f)
+                                        : Vector3(0.065f, 0.045f, len * 0.36f),
+                            {style.spiky ? -60.0f : -35.0f, 0, 0});
+    out.push_back(tip->GetComponent<MeshRenderer>());
+  }
+  grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
+  return grabber->GetTransform();
+}
+
+}  // namespace
+
+GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** grabberOut) {
+  GameObject* root = GameObject::Create("Hand", parent);
+  Transform* r = root->GetTransform();
+  std::vector<MeshRenderer*> renderers;
+  const float k = kLevelClawSize;
+  renderers.push_back(Piece("Launcher", r, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
+                            Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
+                          ->GetComponent<MeshRenderer>());
+  renderers.push_back(Piece("Grip", r, Cube(), Shade(style.body, 0.7f), Vector3(0, -0.14f, -0.02f) * k,
+                            Vector3(0.06f, 0.16f, 0.08f) * k, {-20, 0, 0})
+                          ->GetComponent<MeshRenderer>());
+  GameObject* muzzle = GameObject::Create("Muzzle", r);
+  muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
+  Transform* grabber = BuildGrabber(r, style, k, renderers);
+  grabber->SetLocalPosition(kGrabberRest);
+  grabber->SetLocalEulerAngles({0, 180, 0});
+  GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.012f, 1, 0.012f});
+  auto* wire = cable->AddComponent<AutoScaleWire>();
+  wire->startObject = muzzle->GetTransform();
+  wire->endObject = grabber->Find("Model/Cable End");
+  root->SetLayerRecursively(LayerMask::kHand);
+  auto* hand = root->AddComponent<Hand>();
+  hand->hand = grabber;
+  for (MeshRenderer* m : renderers)
+    hand->renderers.emplace_back(m);
+  if (grabberOut != nullptr) *grabberOut = grabber;
+  return root;
+}
+
+GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
+  GameObject* root = GameObject::Create("HandModel", parent);
+  Transform* r = root->GetTransform();
+  std::vector<MeshRenderer*> renderers;
+  Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
+  grabber->SetLocalPosition({0, 0.45f, 0});
+  grabber->SetLocalEulerAngles({-90, 0, 0});  // Fingers up.
+  Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
+  Piece("Rod", r, Tube(), style.accent, {0, 0.35f, 0}, {0.08f, 0.12f, 0.08f});
+  auto* home = root->AddComponent<HandHome>();
+  for (MeshRenderer* m : renderers)
+    home->renderers.emplace_back(m);
+  return root;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sprites.
+
+std::shared_ptr<Sprite> Portrait(int kind) {
+  static std::shared_ptr<Sprite> cache[5];
+  const int k = std::clamp(kind, 0, 4);
+  if (cache[k]) return cache[k];
+  const Kind style = KindStyle(k);
+  Painter p(128, 128);
+  const Vector2 c(64, 58);
+  // Shoulders, then the head and its features.
+  p.Fill(Ellipse({64, 4}, {50, 30}), k == 0 ? Color::FromHex(0xf28c28) : style.shirt);
+  if (k == 4) {
+    p.Fill(Box(c, {34, 32}, 6), style.skin);
+    p.Fill(Box({64, 94}, {38, 7}, 3), style.accent);
+  } else {
+    const float r = k == 2 ? 40.0f : 34.0f;
+    if (k == 1)
+      for (float side : {-1.0f, 1.0f})
+        p.Fill(Ellipse({64 + side * 30, 92}, {11, 16}), style.accent);
+    p.Fill(Circle(c, r), style.skin);
+    if (k == 0) p.Fill(Ellipse({64, 84}, {34, 16}), style.accent);
+    if (k == 3) {
+      p.Fill(Box({64, 92}, {40, 4}), style.accent);
+      p.Fill(Box({64, 108}, {24, 16}, 2), style.accent);
+      p.Fill(Box({64, 97}, {24, 3}), Color::FromHex(0xe8553c));
+    }
+    if (k == 2) p.Fill(Segment({64, 96}, {64, 112}, 4), Color::FromHex(0x2f7d43));
+  }
+  // Eyes and mouth.
+  const Color ink = Color::FromHex(0x1e1e24);
+  for (float side : {-1.0f, 1.0f}) {
+    if (k == 1) {
+      p.Fill(Circle({64 + side * 13, 64}, 10), Color::White());
+      p.Fill(Circle({64 + side * 13, 63}, 5), ink);
+    } else {
+      p.Fill(Circle({64 + side * 12, 64}, 5), ink);
+    }
+  }
+  p.Fill(Box({64, 42}, {k == 1 ? 16.0f : 10.0f, 3}, 2),
+         k == 1 ? Color::FromHex(0xe8553c) : Color::FromHex(0x8a3b2e));
+  cache[k] = SpriteOf(p.Done(), "Portrait " + std::to_string(k));
+  return cache[k];
+}
+
+std::shared_ptr<Sprite> HandAvatar(const HandType& hand, bool big) {
+  static std::map<std::pair<int, bool>, std::shared_ptr<Sprite>> cache;
+  auto& slot = cache[{hand.Id, big}];
+  if (slot) return slot;
+  const int n = big ? 256 : 128;
+  const float u = n / 128.0f;
+  Painter p(n, n);
+  const HandStyle& s = hand.style;
+  p.Fill(Circle({64 * u, 64 * u}, 60 * u), s.accent.WithAlpha(0.35f));
+  // Fingers fanning up from the palm.
+  const int f = s.fingerCount;
+  for (int i = 0; i < f; ++i) {
+    const float t = f > 1 ? static_cast<float>(i) / (f - 1) : 0.5f;
+    const float a = (-50.0f + 100.0f * t) * 3.14159265f / 180.0f;
+    const Vector2 base(64 * u + std::sin(a) * 14 * u, 60 * u + std::cos(a) * 10 * u);
+    const Vector2 tip(64 * u + std::sin(a) * 46 * u, 60 * u + std::cos(a) * 52 * u);
+    p.Fill(Segment(base, tip, 7 * u), s.fingers);
+    p.Fill(Circle(tip, (s.spiky ? 5.0f : 8.0f) * u), s.fingers);
+    p.Fill(Circle(base, 7 * u), s.accent);
+  }
+  p.Fill(Circle({64 * u, 52 * u}, 24 * u), s.body);
+  p.Fill(Box({64 * u, 20 * u}, {8 * u, 16 * u}, 3 * u), Color::FromHex(0x1e1e24));
+  slot = SpriteOf(p.Done(), hand.NameHand + (big ? " Big" : ""));
+  return slot;
+}
+
+std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
+  Painter p(128, 128);
+  p.Fill([](Vector2) { return -1.0f; }, st.a);
+  if (st.pattern == "stripes") {
+    for (int i = -4; i < 12; ++i)
+      p.Fill(Segment({i * 16.0f, 0}, {i * 16.0f + 64, 128}, 4), st.b);
+  } else if (st.pattern == "dots") {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        p.Fill(Circle({16 + x * 32.0f + (y % 2) * 16.0f, 16 + y * 32.0f}, 8), st.b);
+  } else if (st.pattern == "checker") {
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 4; ++x)
+        if ((x + y) % 2 == 0) p.Fill(Box({16 + x * 32.0f, 16 + y * 32.0f}, {16, 16}), st.b);
+  } else {
+    for (int row = 0; row < 4; ++row)
+      for (int i = 0; i < 8; ++i) {
+        const float y = 16 + row * 32.0f;
+        p.Fill(Segment({i * 16.0f, y - 8}, {i * 16.0f + 8, y + 8}, 3), st.b);
+        p.Fill(Segment({i * 16.0f + 8, y + 8}, {i * 16.0f + 16, y - 8}, 3), st.b);
+      }
+  }
+  auto tex = p.Done();
+  tex->wrap = WrapMode::Repeat;
+  tex->name = "Stencil " + st.pattern;
+  return tex;
+}
+
+std::shared_ptr<Sprite> Reticle() {
+  static std::shared_ptr<Sprite> s = [] {
+    Painter p(64, 64);
+    const Vector2 c(32, 32);
+    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 2.2f; },
+           Color(0, 0, 0, 0.35f));
+    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 1.3f; },
+           Color::White());
+    p.Fill(Circle(c, 2.6f), Color::White());
+    return SpriteOf(p.Done(), "Reticle");
+  }();
+  return s;
+}
+
+}  // namespace Content::Level::Art

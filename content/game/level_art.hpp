@@ -1,0 +1,68 @@
+// The art of the levels, made from primitives and procedural textures: the five kinds of human
+// with their portraits, the cage with its swinging door, the claw on its cable in six styles,
+// obstacles, water and a passing car; and the HUD's aiming reticle.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "content/game/level_data.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/render.hpp"
+#include "engine/render/texture.hpp"
+
+class Cage;
+class Hand;
+
+namespace Velora {
+class Human;
+}
+
+namespace Content::Level::Art {
+
+// Where a human's waist stands above its feet: the human's object sits at its waist, so the
+// claw holds it there.
+inline constexpr float kWaistHeight = 0.95f;
+
+// A lit material of one colour, shared by every renderer asking for the same colour.
+std::shared_ptr<Engine::Material> Paint(const Engine::Color& color);
+// A child with a mesh and a material.
+Engine::GameObject* Piece(const std::string& name, Engine::Transform* parent,
+                          const std::shared_ptr<Engine::Mesh>& mesh, const Engine::Color& color,
+                          const Engine::Vector3& position, const Engine::Vector3& scale = {1, 1, 1},
+                          const Engine::Vector3& euler = {});
+
+// A human of `spot.kind` standing at `spot.position` (its feet), facing `spot.yaw`: model,
+// animator (idle or walking, and the flailing "Hold"), collider, body and outline.
+Velora::Human* BuildHuman(Engine::Transform* parent, const HumanSpot& spot);
+// The cage: floor, bars, roof, a door on its local -z side, the shell that keeps rays off the
+// humans inside, the drop point for the hand and the camera pose for caging.
+Cage* BuildCage(Engine::Transform* parent, const Engine::Vector3& position, float yaw);
+void BuildObstacle(Engine::Transform* parent, const Obstacle& obstacle);
+// A pond or the sea: tagged "Water", with a thin collider for the hand's ray.
+void BuildWater(Engine::Transform* parent, const WaterPatch& water);
+void BuildVehicle(Engine::Transform* parent, const Vehicle& vehicle);
+// The ground plane with its collider.
+void BuildGround(Engine::Transform* parent, const Engine::Color& color, float size);
+
+// The grabber's rest place in front of the hand's root (on the camera), and its local rotation:
+// the claw's fingers point along its local -z, so the camera that rides it in the final grab
+// sits behind it.
+inline constexpr Engine::Vector3 kGrabberRest{0.0f, 0.03f, 0.3f};
+// The level claw's size against the models of home and shop: it sits close to the camera.
+inline constexpr float kLevelClawSize = 0.55f;
+// A claw in `style` under `parent`: launcher, cable and grabber on the "Hand" layer. Returns the
+// root; `grabber` gets the moving part.
+Engine::GameObject* BuildClaw(Engine::Transform* parent, const HandStyle& style,
+                              Engine::Transform** grabber = nullptr);
+// The same claw on a stand for home, inventory and shop (no cable, default layer).
+Engine::GameObject* BuildClawOnStand(Engine::Transform* parent, const HandStyle& style);
+
+// Sprites and textures, made once per process.
+std::shared_ptr<Engine::Sprite> Portrait(int kind);
+std::shared_ptr<Engine::Sprite> HandAvatar(const HandType& hand, bool big);
+std::shared_ptr<Engine::Texture2D> StencilTexture(const HandType::Stencil& stencil);
+// The aiming reticle: a white ring with a dot, outlined for light skies.
+std::shared_ptr<Engine::Sprite> Reticle();
+
+}  // namespace Content::Level::Art

@@ -1,0 +1,107 @@
+// The building blocks of the game's screens: their palette, procedural icons (coins, stars,
+// buttons' pictograms), and builders for popups with a dimmed backdrop, rounded panels, ribbons,
+// thumb-sized buttons wired to their operation, coin counters and switches.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/game/ui_art.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/render/texture.hpp"
+#include "engine/ui/ui.hpp"
+
+namespace Content::Game::Screens {
+
+namespace Colors {
+inline constexpr Engine::Color Card = Engine::Color::FromHex(0xf6f4ff);
+inline constexpr Engine::Color CardEdge = Engine::Color::FromHex(0xd9d3f5);
+inline constexpr Engine::Color Ribbon = Engine::Color::FromHex(0x5b3fd6);
+inline constexpr Engine::Color Win = Engine::Color::FromHex(0xffb400);
+inline constexpr Engine::Color Lose = Engine::Color::FromHex(0xe8505b);
+inline constexpr Engine::Color Go = Engine::Color::FromHex(0x27c46b);
+inline constexpr Engine::Color Video = Engine::Color::FromHex(0xff8a1f);
+inline constexpr Engine::Color Quiet = Engine::Color::FromHex(0x8c93b8);
+inline constexpr Engine::Color Ink = Engine::Color::FromHex(0x241f52);
+inline constexpr Engine::Color InkSoft = Engine::Color::FromHex(0x6b6894);
+inline constexpr Engine::Color Dim = Engine::Color(0.05f, 0.03f, 0.15f, 0.72f);
+inline constexpr Engine::Color Gold = Engine::Color::FromHex(0xffd23f);
+inline constexpr Engine::Color HudChip = Engine::Color(0.08f, 0.06f, 0.22f, 0.55f);
+}  // namespace Colors
+
+enum class Icon {
+  Gear,
+  Home,
+  Play,
+  Bulb,
+  Video,
+  Speaker,
+  Music,
+  Vibrate,
+  Check,
+  Cross,
+  PointingHand,
+  Ring,
+  Star,
+  StarOutline,
+  Scope,
+  Grab,
+  Shop,
+  Bag,
+  Sticker,
+  Lock,
+};
+
+// White pictograms for tinting, drawn once per process.
+std::shared_ptr<Engine::Sprite> IconSprite(Icon icon);
+// A gold coin in its own colours.
+std::shared_ptr<Engine::Sprite> CoinSprite();
+// The multiplier dial: a half ring in five bands (3, 5, 10, 5, 3) from left to right.
+std::shared_ptr<Engine::Sprite> DialSprite();
+// A vertical gradient for panels and buttons, light at the top.
+std::shared_ptr<Engine::Sprite> Gloss();
+
+// A root covering its parent with a dimmed backdrop that takes every tap, for a popup.
+Engine::GameObject* PopupRoot(const std::string& name, Engine::Transform* parent);
+// A rounded card centred at `position`.
+Engine::GameObject* Card(const std::string& name, Engine::Transform* parent,
+                         Engine::Vector2 position, Engine::Vector2 size,
+                         const Engine::Color& color = Colors::Card);
+// A ribbon with a bold title, across the top edge of `card`.
+Engine::Text* Ribbon(Engine::Transform* card, float cardHeight, const std::string& title,
+                     const Engine::Color& color = Colors::Ribbon);
+
+// A button named after its operation, wired by an authored listener to `onClick`.
+Engine::Button* AddButton(Engine::GameObject* go, Engine::Object* owner,
+                          std::function<void()> onClick);
+// A rounded, labelled button (with an optional icon left of the label).
+Engine::Button* LabelButton(const std::string& name, Engine::Transform* parent,
+                            Engine::Vector2 position, Engine::Vector2 size,
+                            const Engine::Color& color, const std::string& label,
+                            Engine::Object* owner, std::function<void()> onClick,
+                            std::shared_ptr<Engine::Sprite> icon = nullptr,
+                            Engine::Text** labelOut = nullptr);
+// A round button showing one icon.
+Engine::Button* IconButton(const std::string& name, Engine::Transform* parent,
+                           Engine::Vector2 position, float size, const Engine::Color& color,
+                           Icon icon, Engine::Object* owner, std::function<void()> onClick);
+// A borderless text button ("No, thanks").
+Engine::Button* TextButton(const std::string& name, Engine::Transform* parent,
+                           Engine::Vector2 position, const std::string& label,
+                           Engine::Object* owner, std::function<void()> onClick);
+// A coin balance chip: a coin and a number; returns the number's text (named `textName`).
+Engine::Text* CoinChip(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
+                       const std::string& textName, const Engine::Color& chip = Colors::HudChip);
+// An on/off switch named `name`: its first child is the off look, shown while it is off.
+Engine::Toggle* Switch(const std::string& name, Engine::Transform* parent,
+                       Engine::Vector2 position);
+
+Engine::Text* Label(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
+                    Engine::Vector2 size, const std::string& text, float fontSize,
+                    const Engine::Color& color, bool bold = false);
+Engine::Image* Picture(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
+                       Engine::Vector2 size, std::shared_ptr<Engine::Sprite> sprite,
+                       const Engine::Color& color = Engine::Color::White());
+
+}  // namespace Content::Game::Screens

@@ -1,0 +1,202 @@
+// The level content: the tables read cleanly and hold what the game needs, malformed entries are
+// reported, every human of every level can be aimed at within the level's limits, and every
+// level is won with its humans' count of turns, leaving the table's slack unused.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/data_files.hpp"
+#include "content/game/level_data.hpp"
+#include "content/game/levels.hpp"
+#include "engine/core/core.hpp"
+#include "engine/physics/physics.hpp"
+#include "framework/core/ticker.hpp"
+#include "game/level/game_manager.hpp"
+#include "game/level/hold_human.hpp"
+#include "game/level/human.hpp"
+#include "game/level/input_scope.hpp"
+#include "game/level/loader.hpp"
+#include "game/level/ui_manager.hpp"
+#include "game/save/game_data.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+using namespace Engine;
+namespace L = Content::Level;
+
+TEST(LevelTables, TheShippedTablesReadWithoutErrorsAndHoldEveryMapsTurns) {
+  std::vector<std::string> errors;
+  const auto levels = L::Levels();
+  ASSERT_GE(levels.size(), 12u);
+  std::set<int> kinds;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(levels[i].map, static_cast<int>(i) + 1);
+    EXPECT_GE(levels[i].humans.size(), 1u);
+    EXPECT_LE(levels[i].humans.size(), 6u);
+    for (const auto& h : levels[i].humans)
+      kinds.insert(h.kind);
+  }
+  EXPECT_EQ(kinds.size(), 5u) << "every kind of human appears";
+  const L::TurnTables& turns = L::Turns();
+  ASSERT_EQ(turns.base.size(), levels.size());
+  ASSERT_EQ(turns.unlimited.size(), levels.size());
+  ASSERT_EQ(turns.bonus.size(), 15u);
+  for (size_t i = 0; i < levels.size(); ++i)
+    EXPECT_GT(turns.base[i], static_cast<int>(levels[i].humans.size()))
+        << "map " << i + 1 << " leaves a turn of slack even without a bonus";
+  const auto& hands = L::Hands();
+  ASSERT_GE(hands.size(), 6u);
+  EXPECT_EQ(hands[0].Id, 7);
+  EXPECT_EQ(hands[1].Id, 1);
+  for (const auto& h : hands) {
+    EXPECT_FALSE(h.NameHand.empty());
+    EXPECT_FALSE(h.stencils.empty());
+  }
+  // The readers report nothing on the shipped files.
+  for (const char* name : {"levels.json", "turn_tables.json", "hands.json", "price_lists.json"})
+    ASSERT_TRUE(Content::Data::BuiltIn(name)) << name;
+  L::ParseLevels(*Content::Data::BuiltIn("levels.json"), &errors);
+  L::ParseTurnTables(*Content::Data::BuiltIn("turn_tables.json"), &errors);
+  L::ParseHands(*Content::Data::BuiltIn("hands.json"), &errors);
+  L::ParsePriceLists(*Content::Data::BuiltIn("price_lists.json"), &errors);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST(LevelTables, AMalformedLevelIsSkippedWithTheReason) {
+  const std::string good =
+      R"({"map": 1, "humans": [{"kind": "Willy", "position": [0, 0, 10]}], "cage": {"position": [5, 0, 10]}})";
+  struct Case {
+    std::string levels;
+    const char* reason;
+    size_t kept;
+  } cases[] = {
+      {"[" + good + "]", "", 1},
+      {R"([{"map": 1, "humans": [{"kind": "Bob", "position": [0, 0, 10]}], "cage": {"position": [5, 0, 10]}}])",
+       "needs a \"kind\"", 0},
+      {R"([{"map": 1, "humans": [], "cage": {"position": [5, 0, 10]}}])", "1 to 6 humans", 0},
+      {R"([{"map": 1, "humans": [{"kind": "Willy", "position": [0, 0, 10]}]}])", "needs a \"cage\"",
+       0},
+      {R"([{"map": 1, "humans": [{"kind": "Willy", "position": [0, 0]}], "cage": {"position": [5, 0, 10]}}])",
+       "must be [x, y, z]", 0},
+      {"[" + good + ", " + good + "]", "repeats map 1", 1},
+      {R"([{"map": 2, "humans": [{"kind": "Willy", "position": [0, 0, 10]}], "cage": {"position": [5, 0, 10]}}])",
+       "map 1 is missing", 0},
+      {R"([{"map": 1, "sky": "blue", "humans": [{"kind": "Willy", "position": [0, 0, 10]}], "cage": {"position": [5, 0, 10]}}])",
+       "\"sky\" must be a colour", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    auto levels = L::ParseLevels("{\"levels\": " + c.levels + "}", &errors);
+    EXPECT_EQ(levels.size(), c.kept) << c.levels;
+    if (*c.reason == '\0') {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+      continue;
+    }
+    bool found = false;
+    for (const auto& e : errors)
+      found = found || e.find(c.reason) != std::string::npos;
+    EXPECT_TRUE(found) << c.reason << " in " << (errors.empty() ? "(nothing)" : errors.front());
+  }
+  std::vector<std::string> errors;
+  L::ParseTurnTables(R"({"m_ConfigLevel": [3, 0], "m_ConfigLevelUnlimited": [9], "m_ConfigLevelBonus": [1]})",
+                     &errors);
+  EXPECT_GE(errors.size(), 2u);
+  EXPECT_FALSE(L::ParseColor("#12345g"));
+  EXPECT_TRUE(L::ParseColor("#FFa000") == Color::FromHex(0xffa000));
+}
+
+class LevelPlayTest : public TestSupport::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Screen::SetSize(1080, 1920);
+    DataLocal::GameData::Data =
+        std::make_unique<DataLocal::GameDataLocal>(DataLocal::GameData::GetGameData());
+    auto& d = *DataLocal::GameData::Data;
+    d.IsFinishTutorial = true;
+    d.IsTutorialInGame = true;
+    d.DateTimeLogin = DataLocal::DateTime::UtcNow();
+    Assets::Create<Quillmoor::Core::Ticker>("Ticker")->Validate();
+    Content::Game::RegisterLevels();
+    Content::Game::GameManagerTemplate()->Instantiate();
+    Frames(1);
+  }
+  void TearDown() override {
+    DataLocal::GameData::Data.reset();
+    WorldTest::TearDown();
+  }
+  void Open(int map) {
+    DataLocal::GameData::Data->CurrentLevel = map;
+    DataLocal::GameData::Data->CurrentLevelMap = map;
+    SceneManager::LoadScene(Content::Game::LevelSceneName(map));
+    Frames(2);
+  }
+  static Velora::GameManager* Gm() { return Velora::GameManager::instance.Get(); }
+  static HoldHuman* Device() { return Gm()->Device(); }
+  // Turns the camera to `point` as the aiming input would leave it: local pitch and yaw only.
+  static Vector3 LocalAngles(const Vector3& point) {
+    Transform* device = Device()->GetTransform();
+    const Vector3 eye = Device()->cameraMain->GetTransform()->GetPosition();
+    const Vector3 local = device->InverseTransformDirection(point - eye);
+    const Vector3 e = Quaternion::LookRotation(local).EulerAngles();
+    return {InputScope::RoundAngle(e.x), InputScope::RoundAngle(e.y), 0};
+  }
+  static Vector3 Chest(const Velora::Human* h) {
+    return h->GetTransform()->GetPosition() + Vector3(0, 0.3f, 0);
+  }
+};
+
+TEST_F(LevelPlayTest, EveryHumanOfEveryLevelCanBeAimedAtWithinTheLevelsLimits) {
+  for (const L::LevelLayout& layout : L::Levels()) {
+    LogCapture log;
+    Open(layout.map);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "map " << layout.map;
+    ASSERT_EQ(Gm()->GetCurrentHuman(), static_cast<int>(layout.humans.size()));
+    ASSERT_TRUE(Device()->m_Cage) << "map " << layout.map;
+    ASSERT_TRUE(Device()->m_Hand);
+    InputScope* aiming = Device()->GetComponentInChildren<InputScope>(true);
+    for (const auto& ref : Gm()->m_Humans) {
+      Velora::Human* h = ref.Get();
+      const Vector3 a = LocalAngles(Chest(h));
+      EXPECT_LE(std::fabs(a.x), aiming->limitAnglesX) << "map " << layout.map << " " << h->GetName();
+      EXPECT_LE(std::fabs(a.y), aiming->limitAnglesY) << "map " << layout.map << " " << h->GetName();
+      Transform* eye = Device()->cameraMain->GetTransform();
+      eye->SetLocalEulerAngles(a);
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(eye->GetPosition(), eye->Forward(), hit, 100.0f,
+                                   Physics::kAllLayers));
+      EXPECT_EQ(hit.collider->GetComponentInParent<Velora::Human>(), h)
+          << "map " << layout.map << ": " << hit.collider->GetName() << " is in the way of "
+          << h->GetName();
+    }
+  }
+}
+
+TEST_F(LevelPlayTest, EveryLevelIsWonWithOneTurnPerHuman) {
+  for (const L::LevelLayout& layout : L::Levels()) {
+    LogCapture log(true);
+    Open(layout.map);
+    const int spare = Device()->m_MaxTurn - static_cast<int>(layout.humans.size());
+    ASSERT_GT(spare, 0) << "map " << layout.map;
+    Transform* eye = Device()->cameraMain->GetTransform();
+    for (size_t n = 0; n < layout.humans.size(); ++n) {
+      ASSERT_TRUE(World().RunUntil([] { return !Device()->IsMoveHand(); }, 15.0f));
+      Frames(15);
+      Velora::Human* h = Gm()->GetHuman();
+      ASSERT_NE(h, nullptr);
+      eye->SetLocalEulerAngles(LocalAngles(Chest(h)));
+      Device()->OnClickAttack();
+    }
+    ASSERT_TRUE(World().RunUntil([&] { return log.Contains("OpenPopUpReward"); }, 20.0f))
+        << "map " << layout.map;
+    EXPECT_TRUE(log.Contains("OpenPopUpReward(isWin true, humanCage " +
+                             std::to_string(layout.humans.size()) + ")"))
+        << "map " << layout.map;
+    EXPECT_FALSE(log.Contains("OpenPopUpMoreChance")) << "map " << layout.map;
+    EXPECT_EQ(Device()->m_MaxTurn, spare);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0) << "map " << layout.map;
+  }
+}
+
+}  // namespace
