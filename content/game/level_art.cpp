@@ -683,17 +683,26 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
   const float k = kLevelClawSize;
-  renderers.push_back(Piece("Launcher", r, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
+  // The launcher and the claw's model are turned a little inward and down so the fingers show
+  // around the palm; the grabber itself stays square with the camera, which rides it in the final
+  // grab.
+  GameObject* pivot = GameObject::Create("Launcher Pivot", r);
+  pivot->GetTransform()->SetLocalEulerAngles(kClawTurn);
+  Transform* l = pivot->GetTransform();
+  renderers.push_back(Piece("Launcher", l, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
                             Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
                           ->GetComponent<MeshRenderer>());
-  renderers.push_back(Piece("Grip", r, Cube(), Shade(style.body, 0.7f), Vector3(0, -0.14f, -0.02f) * k,
+  renderers.push_back(Piece("Grip", l, Cube(), Shade(style.body, 0.7f), Vector3(0, -0.14f, -0.02f) * k,
                             Vector3(0.06f, 0.16f, 0.08f) * k, {-20, 0, 0})
                           ->GetComponent<MeshRenderer>());
-  GameObject* muzzle = GameObject::Create("Muzzle", r);
+  GameObject* muzzle = GameObject::Create("Muzzle", l);
   muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
   Transform* grabber = BuildGrabber(r, style, k, renderers);
   grabber->SetLocalPosition(kGrabberRest);
-  grabber->SetLocalEulerAngles({0, 180, 0});
+  const Quaternion facing = Quaternion::Euler(0, 180, 0);
+  grabber->SetLocalRotation(facing);
+  grabber->Find("Model")->SetLocalRotation(Quaternion::Inverse(facing) *
+                                           Quaternion::Euler(kClawTurn) * facing);
   GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.012f, 1, 0.012f});
   auto* wire = cable->AddComponent<AutoScaleWire>();
   wire->startObject = muzzle->GetTransform();
