@@ -107,7 +107,8 @@ TEST_F(LevelPlayRun, ALevelIsWonByAimingAtEachHumanAndAttacking) {
 TEST_F(LevelPlayRun, ALevelIsLostByAttackingTheSkyUntilTheTurnsRunOut) {
   const auto& l = Content::Level::Levels().at(1);
   // Look up as far as the level lets the camera go: nothing stands there.
-  std::string steps = DragStep(l, Vector3(-static_cast<float>(l.limitAngleX) - 10, 0, 0) - Vector3(l.rotCam.x, 0, 0));
+  std::string steps = DragStep(
+      l, Vector3(-static_cast<float>(l.limitAngleX) - 10, 0, 0) - Vector3(l.rotCam.x, 0, 0));
   const int turns = Content::Level::Turns().base.at(1) + Content::Level::Turns().bonus.at(1);
   for (int i = 0; i < turns + 1; ++i)  // One more press than there are turns: it does nothing.
     steps += "{\"tap\": \"btn_Attack\"}\n{\"wait\": 1.5}\n";
