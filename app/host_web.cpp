@@ -4,8 +4,10 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/host.hpp"
 #include "app/script.hpp"
@@ -74,11 +76,18 @@ void Host::StartPlatform() {
   const std::string& dir = Application::PersistentDataPath();
   // web/pre.js has loaded the folder from the browser's storage before main.
   std::error_code ec;
-  size_t files = 0;
+  std::vector<std::string> files;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    files += it->is_regular_file(ec) ? 1 : 0;
-  Log::Info("Data directory " + dir + ": " + std::to_string(files) + " files kept by the browser");
+    if (it->is_regular_file(ec))
+      files.push_back(std::filesystem::relative(it->path(), dir).string());
+  std::sort(files.begin(), files.end());
+  std::string names;
+  for (size_t i = 0; i < files.size() && i < 10; ++i)
+    names += (i ? ", " : " (") + files[i];
+  if (!files.empty()) names += files.size() > 10 ? ", ...)" : ")";
+  Log::Info("Data directory " + dir + ": " + std::to_string(files.size()) +
+            " files kept by the browser" + names);
   Platform::InstallWebStorageSync(dir);
 }
 

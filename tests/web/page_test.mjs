@@ -173,20 +173,55 @@ try {
   }
   await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
 
-  // The game: it launches into the home scene on a fresh profile, saves, and finds its save in
-  // the browser's storage after a reload.
+  // The game: it launches on a fresh profile, a touch opens its settings, and what it saved
+  // when the page was hidden is in the browser's storage after a reload.
   const fresh = await load(base);
   check('a fresh profile starts with an empty data directory',
         hasLine(fresh, 'Data directory /data: 0 files kept by the browser'));
-  check('the game reaches the home scene', (await locate('Panel', 20000)) !== null);
-  const synced = await waitFor('sync', (s) => s.synced >= 1, 10000);
-  check('the save is copied to the browser storage', synced !== null);
-  await page.screenshot({ path: screenshot });
-  console.log(`Screenshots: ${screenshot} and its -demo twin`);
+  const gear = await locate('OnClickBtnSetting', 30000);
+  if (check('the game shows its settings button', gear !== null)) {
+    await page.touchscreen.tap(gear.x, gear.y);
+    check('a touch on the settings button opens the settings', (await locate('tg_Music')) !== null);
+    await page.waitForTimeout(500);  // The popup's opening animation.
+    await page.screenshot({ path: screenshot });
+    console.log(`Screenshots: ${screenshot} and its -demo twin`);
+    const back = await locate('OnClickBtnBack');
+    if (check('the settings have a close button', back !== null)) {
+      await page.touchscreen.tap(back.x, back.y);
+      const end = Date.now() + 5000;
+      while (Date.now() < end && (await page.evaluate(() => window.hg.locate('tg_Music'))))
+        await page.waitForTimeout(100);
+      check('a touch on the close button closes them',
+            (await page.evaluate(() => window.hg.locate('tg_Music'))) === null);
+    }
+  }
+
+  // The page going to the background pauses the game, which saves; the copy follows at once.
+  const syncedBefore = (await status()).synced;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+  });
+  const paused = await waitFor('pause sync', (s) => s.synced > syncedBefore, 10000);
+  check('hiding the page saves and copies the data to the browser storage', paused !== null);
+  const saved = await page.evaluate(() => {
+    const names = [];
+    const walk = (dir) => {
+      for (const n of Module.FS.readdir(dir)) {
+        if (n === '.' || n === '..') continue;
+        const p = `${dir}/${n}`;
+        if (Module.FS.isDir(Module.FS.stat(p).mode)) walk(p); else names.push(p.slice(6));
+      }
+    };
+    walk('/data');
+    return names.sort();
+  });
   const kept = await load(base);
   const line = kept.log.find((l) => l.startsWith('Data directory /data:')) ?? '';
-  const count = Number((line.match(/: (\d+) files/) ?? [])[1] ?? 0);
-  check('the reloaded game finds its files in the browser storage', count >= 1, line);
+  check('the reloaded game finds every file it had saved',
+        saved.length >= 1 && saved.every((n) => line.includes(n)),
+        `saved ${saved.join(', ')}; ${line}`);
 
   const failures = await page.evaluate(() => (Module.hgDataSync ? Module.hgDataSync.failed : 0));
 
