@@ -51,6 +51,8 @@ void BuildGround(Engine::Transform* parent, const Engine::Color& color, float si
 inline constexpr Engine::Vector3 kGrabberRest{0.0f, 0.03f, 0.3f};
 // The level claw's size against the models of home and shop: it sits close to the camera.
 inline constexpr float kLevelClawSize = 0.55f;
+// How the level claw's launcher and model are turned (pitch, yaw) from the camera's axis.
+inline constexpr Engine::Vector3 kClawTurn{14.0f, -28.0f, 0.0f};
 // A claw in `style` under `parent`: launcher, cable and grabber on the "Hand" layer. Returns the
 // root; `grabber` gets the moving part.
 Engine::GameObject* BuildClaw(Engine::Transform* parent, const HandStyle& style,

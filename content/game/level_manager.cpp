@@ -34,12 +34,9 @@ using Quillmoor::RemoteConfig::Config;
 
 namespace {
 
-
 // Where the hand's root sits in front of the main camera: low and a little to the right, so the
 // claw points into the scene from the bottom of the screen.
 constexpr Vector3 kHandAnchor{0.27f, -0.38f, 1.1f};
-// Turned a little inward and down, so the fingers show around the palm.
-constexpr Vector3 kHandTilt{14.0f, -28.0f, 0.0f};
 
 // The remote entry under `key`, or, when the services have not made it (a level played on its
 // own), a stand-in with the default text of the shipped defaults table.
@@ -102,7 +99,6 @@ GameObject* BuildManager() {
   handCamera->SetCullingMask(LayerMask::Of(LayerMask::kHand));
   GameObject* anchor = GameObject::Create("posHand", eye->GetTransform());
   anchor->GetTransform()->SetLocalPosition(kHandAnchor);
-  anchor->GetTransform()->SetLocalEulerAngles(kHandTilt);
   gm->posHand = anchor->GetTransform();
   auto* aiming = deviceObject->AddComponent<InputScope>();
   aiming->cameraMain = eye->GetTransform();

@@ -14,8 +14,8 @@
 #include "framework/events/event.hpp"
 #include "framework/levels/level_root.hpp"
 #include "framework/pooling/pools.hpp"
-#include "game/launch/launchers.hpp"
 #include "game/hand/hand.hpp"
+#include "game/launch/launchers.hpp"
 #include "game/level/human.hpp"
 #include "game/level/level_config.hpp"
 #include "game/level/loader.hpp"
@@ -73,9 +73,8 @@ GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
 void RegisterHandTemplates(const L::HandType& type, DataHandConfig& config) {
   const std::string id = std::to_string(type.Id);
   const L::HandStyle style = type.style;
-  config.HandHold = Template::Register("HandHold " + id, [style](Transform* parent) {
-    return L::Art::BuildClaw(parent, style);
-  });
+  config.HandHold = Template::Register(
+      "HandHold " + id, [style](Transform* parent) { return L::Art::BuildClaw(parent, style); });
   // The workshop stages add their own behaviours to these models.
   auto model = [style](const char* name) {
     return [style, name](Transform* parent) {
@@ -169,12 +168,12 @@ void RegisterLevels() {
       launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
       launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
     });
-    Template* asset = Template::Register("Level Map " + std::to_string(layout.map),
-                                         [layout](Transform* parent) {
-                                           GameObject* root = BuildLevel(layout, parent);
-                                           root->AddComponent<LevelMap>();
-                                           return root;
-                                         });
+    Template* asset =
+        Template::Register("Level Map " + std::to_string(layout.map), [layout](Transform* parent) {
+          GameObject* root = BuildLevel(layout, parent);
+          root->AddComponent<LevelMap>();
+          return root;
+        });
     KeyedAssets::Register(LevelRoot::LevelKey(layout.map), asset);
   }
   LevelParts::RegisterGameManager();
