@@ -99,9 +99,10 @@ int Host::Run(World& world, ScriptDriver* script) {
       [](void* arg) {
         auto* l = static_cast<Loop*>(arg);
         if (int target = Application::TargetFrameRate(); target > 0 && l->lastStep >= 0.0) {
-          // A little early still counts, or 60 on a 60 Hz display would drop frames.
+          // Three quarters of the interval is enough: animation frames come with some jitter,
+          // and 60 on a 60 Hz display must drop none, while 60 on 120 Hz takes every second.
           const double now = emscripten_get_now() / 1000.0;
-          if (now - l->lastStep < 0.9 / target) return;
+          if (now - l->lastStep < 0.75 / target) return;
         }
         l->lastStep = emscripten_get_now() / 1000.0;
         const bool going = l->host->Frame(*l->world);
