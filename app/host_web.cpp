@@ -56,10 +56,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* hg_locate() {
   Vector2 pixels;
   std::string why;
   Platform::Window* window = g_loop.host != nullptr ? g_loop.host->GetWindow() : nullptr;
-  if (window == nullptr || !ScriptDriver::ScreenPointOf(hg_locate_name(), &pixels, &why)) {
-    if (!why.empty()) Log::Info("Locate: " + why);
-    return out;
-  }
+  if (window == nullptr || !ScriptDriver::ScreenPointOf(hg_locate_name(), &pixels, &why))
+    return out;  // Polled until the element shows: the reason would only fill the log.
   window->ToPage(pixels.x, pixels.y, &out[1], &out[2]);
   out[0] = 1.0;
   return out;

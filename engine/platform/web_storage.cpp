@@ -8,7 +8,11 @@
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
+// Once a session: without the browser's storage (some private modes) every save would say it.
 extern "C" EMSCRIPTEN_KEEPALIVE void hg_on_data_sync_failed() {
+  static bool said = false;
+  if (said) return;
+  said = true;
   Engine::Log::Error(
       "Cannot store the data directory in the browser's storage; progress may be lost on reload");
 }
@@ -45,6 +49,15 @@ EM_JS(void, hg_install_data_sync, (), {
         });
   }
   s.request = function(now) {
+    if (Module.hgStorageMissing) {
+      // Nothing to copy to; the game is told once, at its first save.
+      if (!now && !s.told) {
+        s.told = true;
+        s.failed++;
+        _hg_on_data_sync_failed();
+      }
+      return;
+    }
     if (!now) s.dirty = true;
     if (!s.dirty) return;
     if (s.running) {

@@ -225,6 +225,39 @@ try {
 
   const failures = await page.evaluate(() => (Module.hgDataSync ? Module.hgDataSync.failed : 0));
 
+  // Without IndexedDB (as in some private modes) the game still plays, and says once that its
+  // progress will not be kept.
+  {
+    const bare = await context.newPage();
+    await bare.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    });
+    const errorsSeen = [];
+    const bareConsole = [];
+    bare.on('pageerror', (e) => errorsSeen.push(e.message));
+    bare.on('console', (m) => bareConsole.push(m.text()));
+    await bare.goto(base, { timeout: kTimeoutMs });
+    const end = Date.now() + kTimeoutMs;
+    let s = null;
+    while (Date.now() < end) {
+      s = await bare.evaluate(() => window.hg && { frames: window.hg.frames, log: window.hg.log });
+      if (s && s.frames >= 120) break;
+      await bare.waitForTimeout(100);
+    }
+    check('without IndexedDB the game still runs', !!s && s.frames >= 120 && errorsSeen.length === 0,
+          `${errorsSeen.join(' | ')}; console: ${bareConsole.slice(-5).join(' | ')}`);
+    await bare.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+    });
+    await bare.waitForTimeout(1000);
+    const log = (await bare.evaluate(() => window.hg && window.hg.log)) ?? [];
+    const said = log.filter((l) => l.includes("Cannot store the data directory in the browser"));
+    check('without IndexedDB the player is told once that progress is not kept', said.length === 1,
+          `${said.length} times`);
+    await bare.close();
+  }
+
   // Downloads through the browser's fetch, when the probe was built (scripts/web --test).
   if (fs.existsSync(path.join(site, 'fetch_probe.js'))) {
     const at = (route) => `${base}probe/${route}`;
