@@ -99,12 +99,12 @@ TEST_F(GameManagerTest, TheNextLevelReplacesTheHandAndAFirstLevelOutlinesEveryHu
   MakeGameManager();
   MakeLevel({{0, 0, 10}});
   Frames(1);
-  Hand* first = Device()->m_Hand.Get();
+  Ref<Hand> first = Device()->m_Hand;
   Level second = MakeLevel({{0, 0, 10}, {2, 0, 10}});
   Frames(2);
-  EXPECT_TRUE(Object::IsNull(first));
+  EXPECT_FALSE(first) << "the previous level's hand is gone";
   ASSERT_TRUE(Device()->m_Hand);
-  EXPECT_NE(Device()->m_Hand.Get(), first);
+  EXPECT_NE(Device()->m_Hand, first);
   EXPECT_EQ(Velora::GameManager::instance->posHand->GetComponentsInChildren<Hand>().size(), 1u);
   for (Velora::Human* h : second.humans)
     EXPECT_TRUE(h->outline->IsEnabled());
