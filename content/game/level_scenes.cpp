@@ -6,12 +6,15 @@
 #include "content/game/level_data.hpp"
 #include "content/game/level_internal.hpp"
 #include "content/game/levels.hpp"
+#include "content/game/shared_assets.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/core/keyed_assets.hpp"
 #include "engine/render/render.hpp"
 #include "framework/levels/level_root.hpp"
+#include "framework/pooling/pools.hpp"
 #include "game/hand/hand.hpp"
+#include "game/launch/launchers.hpp"
 #include "game/level/human.hpp"
 #include "game/level/level_config.hpp"
 #include "game/level/loader.hpp"
@@ -32,6 +35,15 @@ class LevelLook : public Behaviour {
     RenderSettings::SetAmbientColor(Color::Lerp(sky, Color(0.45f, 0.45f, 0.5f), 0.6f));
   }
 };
+
+// A level scene's launcher: the scene reports itself ready, and the key-value store is saved
+// when the game goes to the background or quits during a level.
+void BuildLauncher() {
+  GameObject* go = GameObject::Create("GameLauncher");
+  auto* launcher = go->AddComponent<Brindle::Launcher::GameLauncher>();
+  launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
+  launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
+}
 
 GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
   GameObject* root = GameObject::Create("Level " + std::to_string(l.map), parent);
@@ -69,9 +81,8 @@ GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
 void RegisterHandTemplates(const L::HandType& type, DataHandConfig& config) {
   const std::string id = std::to_string(type.Id);
   const L::HandStyle style = type.style;
-  config.HandHold = Template::Register("HandHold " + id, [style](Transform* parent) {
-    return L::Art::BuildClaw(parent, style);
-  });
+  config.HandHold = Template::Register(
+      "HandHold " + id, [style](Transform* parent) { return L::Art::BuildClaw(parent, style); });
   // The workshop stages add their own behaviours to these models.
   auto model = [style](const char* name) {
     return [style, name](Transform* parent) {
@@ -157,14 +168,16 @@ void RegisterLevels() {
   if (SceneManager::IsRegistered(LevelSceneName(1))) return;
   LevelParts::Configs();
   for (const L::LevelLayout& layout : L::Levels()) {
-    SceneManager::Register(LevelSceneName(layout.map),
-                           [layout](Scene&) { BuildLevel(layout, nullptr); });
-    Template* asset = Template::Register("Level Map " + std::to_string(layout.map),
-                                         [layout](Transform* parent) {
-                                           GameObject* root = BuildLevel(layout, parent);
-                                           root->AddComponent<LevelMap>();
-                                           return root;
-                                         });
+    SceneManager::Register(LevelSceneName(layout.map), [layout](Scene&) {
+      BuildLevel(layout, nullptr);
+      BuildLauncher();
+    });
+    Template* asset =
+        Template::Register("Level Map " + std::to_string(layout.map), [layout](Transform* parent) {
+          GameObject* root = BuildLevel(layout, parent);
+          root->AddComponent<LevelMap>();
+          return root;
+        });
     KeyedAssets::Register(LevelRoot::LevelKey(layout.map), asset);
   }
   LevelParts::RegisterGameManager();

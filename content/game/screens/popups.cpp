@@ -72,7 +72,7 @@ EffectCoin* AddCoinEffect(Transform* parent, Vector2 position, Transform* target
 GameObject* BuildSettings(Transform* parent) {
   GameObject* root = PopupRoot(kSettingUI, parent);
   auto* ui = root->AddComponent<SettingUI>();
-  const Vector2 size{880, 860};
+  const Vector2 size{880, 780};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Settings");
@@ -82,9 +82,9 @@ GameObject* BuildSettings(Transform* parent) {
     Icon icon;
     float y;
   };
-  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 180},
-                      {"tg_Music", "Music", Icon::Music, 0},
-                      {"tg_Vibration", "Vibration", Icon::Vibrate, -180}};
+  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 150},
+                      {"tg_Music", "Music", Icon::Music, -20},
+                      {"tg_Vibration", "Vibration", Icon::Vibrate, -190}};
   for (const Row& row : rows) {
     GameObject* band = Ui::Placed(std::string(row.label) + "Row", c, {0, row.y}, {760, 150});
     Ui::AddImage(band, Color::FromHex(0xe9e4ff), Ui::Rounded(40));
@@ -142,12 +142,13 @@ GameObject* BuildDailyReward(Transform* parent) {
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
   Transform* r = root->GetTransform();
-  ui->txt_Coin = CoinChip("CoinChip", r, {0, 820}, "txt_Coin");
-  const Vector2 size{960, 1500};
-  GameObject* card = Card("Card", r, {0, -20}, size);
+  // Over the home panel's own counter, so the balance seems to count up in place.
+  ui->txt_Coin = CoinChip("CoinChip", r, {-300, 840}, "txt_Coin");
+  const Vector2 size{960, 1440};
+  GameObject* card = Card("Card", r, {0, -70}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Daily Reward");
-  Label("Subtitle", c, {0, 590}, {880, 70}, "Come back every day for more!", 44, Colors::InkSoft);
+  Label("Subtitle", c, {0, 560}, {880, 70}, "Come back every day for more!", 44, Colors::InkSoft);
 
   const std::vector<DayReward> days = DailyRewards();
   for (size_t i = 0; i < days.size() && i < 7; ++i) {
@@ -186,7 +187,7 @@ GameObject* BuildDailyReward(Transform* parent) {
     day->finishReward = done;
     ui->rewardDays.emplace_back(day);
   }
-  LabelButton("OnClickBtnClaim", c, {-215, -560}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
+  LabelButton("OnClickBtnClaim", c, {-215, -545}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
               [ui] { ui->OnClickBtnClaim(); });
   LabelButton(
       "OnClickBtnX2Claim", c, {215, -560}, {400, kButtonHeight}, Colors::Video, "x2", ui,
@@ -411,16 +412,6 @@ GameObject* BuildLoading(Transform* parent) {
   return root;
 }
 
-GameObject* BuildHumanMarker(Transform* parent) {
-  GameObject* root = Ui::Placed(kHumanUI, parent, {0, 0}, {124, 124});
-  Ui::AddImage(root, Color::White().WithAlpha(0.92f), Ui::Circle());
-  auto* marker = root->AddComponent<HumanUI>();
-  marker->m_Avatar = Picture("m_Avatar", root->GetTransform(), {0, 0}, {104, 104}, nullptr);
-  marker->m_Close = Picture("m_Close", root->GetTransform(), {0, 0}, {80, 80},
-                            IconSprite(Icon::Cross), Colors::Lose);
-  return root;
-}
-
 GameObject* BuildCoinIcon(Transform* parent) {
   GameObject* coin = Ui::Placed(kCoinIcon, parent, {0, 0}, {84, 84});
   Ui::AddImage(coin, Color::White(), CoinSprite());
@@ -465,7 +456,6 @@ void RegisterTemplates() {
   Template::Register(kNewHandUI, BuildNewHand);
   Template::Register(kBonusCoinUI, BuildBonusCoin);
   Template::Register(kLoadingSceneUI, BuildLoading);
-  Template::Register(kHumanUI, BuildHumanMarker);
 }
 
 }  // namespace Content::Game::Screens

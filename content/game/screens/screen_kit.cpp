@@ -316,19 +316,6 @@ std::shared_ptr<Sprite> DialSprite() {
   return sprite;
 }
 
-std::shared_ptr<Sprite> Gloss() {
-  static const std::shared_ptr<Sprite> sprite = [] {
-    auto tex = Texture2D::Create(2, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 2; ++x)
-        tex->SetPixel(x, y, Color32(Color(1, 1, 1, 0.18f * y / 63.0f)));
-    tex->Apply();
-    tex->name = "Gloss";
-    return Sprite::Create(tex);
-  }();
-  return sprite;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Builders
 
@@ -387,7 +374,6 @@ Button* LabelButton(const std::string& name, Transform* parent, Vector2 position
   GameObject* go = Ui::Placed(name, parent, position, size);
   Image* face = Ui::AddImage(go, color, Ui::Rounded(static_cast<int>(radius)));
   face->SetRaycastTarget(true);
-  Ui::AddImage(Ui::Stretched("Gloss", go->GetTransform()), Color::White(), Gloss());
   Transform* t = go->GetTransform();
   const float iconSize = size.y * 0.56f;
   float textOffset = 0.0f;

@@ -59,8 +59,6 @@ std::shared_ptr<Engine::Sprite> IconSprite(Icon icon);
 std::shared_ptr<Engine::Sprite> CoinSprite();
 // The multiplier dial: a half ring in five bands (3, 5, 10, 5, 3) from left to right.
 std::shared_ptr<Engine::Sprite> DialSprite();
-// A vertical gradient for panels and buttons, light at the top.
-std::shared_ptr<Engine::Sprite> Gloss();
 
 // A root covering its parent with a dimmed backdrop that takes every tap, for a popup.
 Engine::GameObject* PopupRoot(const std::string& name, Engine::Transform* parent);

@@ -8,6 +8,7 @@
 #include "framework/core/launcher.hpp"
 #include "framework/storage/data_storage.hpp"
 #include "framework/variables/variables.hpp"
+#include "game/level/game_manager.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -56,7 +57,8 @@ TEST_F(GameLaunchTest, TheServicesStartInTheLaunchSceneAndTheGlobalOnesLiveOnAtH
     ASSERT_NE(go, nullptr) << name << " survives the load";
     EXPECT_TRUE(go->IsKeptAcrossLoads());
   }
-  EXPECT_NE(GameObject::Find("Panel/Title"), nullptr);
+  EXPECT_NE(GameObject::FindObjectOfType<Velora::GameManager>(), nullptr)
+      << "the home scene made the game manager";
 }
 
 TEST_F(GameLaunchTest, SavableVariablesLiveInTheKeyValueFile) {
