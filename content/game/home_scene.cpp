@@ -58,11 +58,12 @@ void BuildWorkshop() {
 void Build(Scene&) {
   // The game manager's device carries the main camera and its hand camera across scenes; at home
   // this camera draws after both (and clears what they drew), so the workshop corner is what
-  // shows and no level hand hangs in front of it.
+  // shows, and it leaves out the hand layer, where the last level's hand still hangs.
   GameObject* camera = GameObject::Create("Home Camera");
   auto* view = camera->AddComponent<Camera>();
   view->SetBackgroundColor(Ui::Palette::SkyTop);
   view->SetDepth(2.0f);
+  view->SetCullingMask(~LayerMask::Of(LayerMask::kHand));
   camera->GetTransform()->SetPosition({0, 2.4f, -0.4f});
   camera->GetTransform()->LookAt(Vector3(0, 0.45f, 6));
   BuildWorkshop();

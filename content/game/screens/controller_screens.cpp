@@ -112,10 +112,13 @@ void BuildHud(GameManagerRig& rig) {
   Ui::AddImage(Ui::Placed("Icon", ads->GetTransform(), {0, 0}, {44, 44}), Color::White(),
                IconSprite(Icon::Video));
   hud->m_AdsHint = ads;
-  GameObject* count = Ui::Placed("CountBadge", hint->GetTransform(), {54, -54}, {86, 60});
-  Ui::AddImage(count, Colors::Ink, Ui::Rounded(30));
-  hud->txt_Hint =
-      Ui::AddLabel(Ui::Stretched("txt_Hint", count->GetTransform()), "", 40, Color::White(), true);
+  // The hints left, under the bulb inside the button (hidden on the first two levels).
+  if (Transform* icon = hint->GetTransform()->Find("Icon")) {
+    Ui::RectOf(icon->GetGameObject())->SetAnchoredPosition({0, 16});
+    Ui::RectOf(icon->GetGameObject())->SetSizeDelta({72, 72});
+  }
+  hud->txt_Hint = Ui::AddLabel(Ui::Placed("txt_Hint", hint->GetTransform(), {0, -42}, {120, 48}),
+                               "", 38, Colors::Ink, true);
   // The second level's pointer to the hint button.
   GameObject* hintTip = Anchored("m_TutorialHint", controls, {0, 0}, {420, 640}, {360, 120});
   Ui::AddImage(hintTip, Color::White(), Ui::Rounded(40));

@@ -246,7 +246,7 @@ GameObject* BuildReward(Transform* parent) {
   Picture("RewardCoin", w, {-120, 540}, {110, 110}, CoinSprite());
   ui->txt_CoinRewardWin = Ui::AddLabel(Ui::Placed("txt_CoinRewardWin", w, {70, 540}, {300, 110}),
                                        "0", 88, Colors::Ink, true, TextAnchor::MiddleLeft);
-  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 330}, {250, 250});
+  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 380}, {200, 200});
   ui->img_NewSkin = Ui::AddImage(skin, Color::White(), Ui::ClawLogo());
   ui->img_NewSkin->SetPreserveAspect(true);
   Image* mask =
@@ -260,7 +260,7 @@ GameObject* BuildReward(Transform* parent) {
       Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -160}, {600, 70}),
                    "Loading 0%", 46, Colors::InkSoft, true);
 
-  GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -200}, {960, 700});
+  GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -240}, {960, 700});
   ui->m_PlusCoin = plus;
   Transform* p = plus->GetTransform();
   ui->ratioCoin = Needle(p, {0, 190});
@@ -273,7 +273,7 @@ GameObject* BuildReward(Transform* parent) {
   TextButton("OnClickBtnNoThanks", p, {0, -320}, "No, thanks", ui,
              [ui] { ui->OnClickBtnNoThanks(); });
 
-  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -300}, {960, 500});
+  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -160}, {960, 500});
   ui->m_NoThanks = next;
   LabelButton(
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
@@ -283,7 +283,7 @@ GameObject* BuildReward(Transform* parent) {
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
-  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -300}, {960, 500});
+  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -160}, {960, 500});
   ui->m_NoThank1 = gift;
   Label("GiftNote", gift->GetTransform(), {0, 110}, {860, 120},
         "A new hand is waiting for you at home!", 46, Colors::Ribbon, true);
@@ -297,7 +297,7 @@ GameObject* BuildReward(Transform* parent) {
   ui->m_Lose = lose;
   const Vector2 loseSize{940, 1000};
   Transform* l = Card("Card", lose->GetTransform(), {0, -40}, loseSize)->GetTransform();
-  Ribbon(l, loseSize.y, "Out of Turns", Colors::Lose);
+  Ribbon(l, loseSize.y, "Level Failed", Colors::Lose);
   Picture("Claw", l, {0, 250}, {220, 220}, Ui::ClawLogo(), Colors::Quiet);
   Label("Note", l, {0, 90}, {860, 80}, "So close! Your reward:", 48, Colors::InkSoft, true);
   Picture("RewardCoin", l, {-100, -20}, {100, 100}, CoinSprite());
