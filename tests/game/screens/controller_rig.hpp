@@ -68,10 +68,16 @@ class ControllerRig : public ScreensTest {
     return Engine::Assets::Find<Quillmoor::RemoteConfig::Config>(key);
   }
 
-  // The first active object named `name`, which must hold an interactable button; pressed.
+  // The first active object named `name`, which must hold an interactable button (pressed) or
+  // switch (flipped).
   void Press(const std::string& name) {
     Engine::GameObject* go = Engine::GameObject::Find(name);
     ASSERT_NE(go, nullptr) << "no active " << name;
+    if (auto* toggle = go->GetComponent<Engine::Toggle>()) {
+      ASSERT_TRUE(toggle->IsInteractable()) << name << " is not interactable";
+      toggle->SetIsOn(!toggle->GetIsOn());
+      return;
+    }
     auto* button = go->GetComponent<Engine::Button>();
     ASSERT_NE(button, nullptr) << name << " is not a button";
     ASSERT_TRUE(button->IsInteractable()) << name << " is not interactable";
