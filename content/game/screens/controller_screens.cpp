@@ -74,7 +74,7 @@ GameObject* Pointer(const std::string& name, Transform* parent, float size, floa
 GameObject* Bubble(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                    const std::string& text) {
   GameObject* bubble = Ui::Placed(name, parent, position, size);
-  Ui::AddImage(bubble, Color::White(), Ui::Rounded(40));
+  Ui::AddImage(bubble, Color::White(), Rounded(40));
   Ui::AddLabel(Ui::Stretched("Label", bubble->GetTransform()), text, 44, Colors::Ink, true);
   return bubble;
 }
@@ -121,7 +121,7 @@ void BuildHud(GameManagerRig& rig) {
                                "", 38, Colors::Ink, true);
   // The second level's pointer to the hint button.
   GameObject* hintTip = Anchored("m_TutorialHint", controls, {0, 0}, {420, 640}, {360, 120});
-  Ui::AddImage(hintTip, Color::White(), Ui::Rounded(40));
+  Ui::AddImage(hintTip, Color::White(), Rounded(40));
   Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Stuck? Try a hint!", 42,
                Colors::Ink, true);
   GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, 135);
@@ -168,7 +168,7 @@ HomeUI* BuildHomePanel(GameManagerRig& rig) {
   GameObject* bottom = Anchored("Bottom", p, {0.5f, 0}, {0, 420}, {1080, 800});
   Transform* b = bottom->GetTransform();
   GameObject* levelPill = Ui::Placed("LevelPill", b, {0, 250}, {400, 100});
-  Ui::AddImage(levelPill, Colors::HudChip, Ui::Rounded(50));
+  Ui::AddImage(levelPill, Colors::HudChip, Rounded(50));
   home->txt_Level = Ui::AddLabel(Ui::Stretched("txt_Level", levelPill->GetTransform()), "Level 1",
                                  60, Color::White(), true);
   LabelButton(
@@ -183,7 +183,7 @@ HomeUI* BuildHomePanel(GameManagerRig& rig) {
 
   // A developer's level picker, authored but kept hidden from players.
   GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 120});
-  Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Ui::Rounded(30));
+  Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Rounded(30));
   GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 100});
   Ui::AddImage(field, Color::FromHex(0xe9e4ff))->SetRaycastTarget(true);
   auto* input = field->AddComponent<InputField>();

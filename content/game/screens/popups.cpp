@@ -87,7 +87,7 @@ GameObject* BuildSettings(Transform* parent) {
                       {"tg_Vibration", "Vibration", Icon::Vibrate, -190}};
   for (const Row& row : rows) {
     GameObject* band = Ui::Placed(std::string(row.label) + "Row", c, {0, row.y}, {760, 150});
-    Ui::AddImage(band, Color::FromHex(0xe9e4ff), Ui::Rounded(40));
+    Ui::AddImage(band, Color::FromHex(0xe9e4ff), Rounded(40));
     Transform* b = band->GetTransform();
     Picture("Icon", b, {-300, 0}, {90, 90}, IconSprite(row.icon), Colors::Ribbon);
     Ui::AddLabel(Ui::Placed("Label", b, {-60, 0}, {320, 100}), row.label, 58, Colors::Ink, true,
@@ -157,8 +157,7 @@ GameObject* BuildDailyReward(Transform* parent) {
         last ? Vector2(0, -250) : Vector2(-290.0f + 290.0f * (i % 3), i < 3 ? 370.0f : 60.0f);
     const Vector2 daySize = last ? Vector2(850, 250) : Vector2(270, 290);
     GameObject* dayGo = Ui::Placed("Day" + std::to_string(i + 1), c, pos, daySize);
-    Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff),
-                 Ui::Rounded(36));
+    Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff), Rounded(36));
     Transform* d = dayGo->GetTransform();
     auto* day = dayGo->AddComponent<RewardDay>();
     day->coinReward = days[i].coinReward;
@@ -181,7 +180,7 @@ GameObject* BuildDailyReward(Transform* parent) {
                    {last ? 520.0f : daySize.x, 70}),
         "", last ? 56 : 40, Colors::Ink, true);
     GameObject* done = Ui::Stretched("finishReward", d);
-    Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Ui::Rounded(36));
+    Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);
     done->SetActive(false);
     day->finishReward = done;
@@ -213,7 +212,7 @@ Slider* Needle(Transform* parent, Vector2 position) {
   auto* needleRect = Ui::RectOf(needle);
   needleRect->SetPivot({0.5f, 0.0f});
   needleRect->SetAnchoredPosition({0, -168});
-  Ui::AddImage(needle, Color::White(), Ui::Rounded(12));
+  Ui::AddImage(needle, Color::White(), Rounded(12));
   Picture("Hub", d, {0, -168}, {70, 70}, Ui::Circle(), Colors::Ink);
   auto* slider = dial->AddComponent<Slider>();
   slider->SetInteractable(false);  // The needle swings by itself; it is not the player's to set.
@@ -399,14 +398,14 @@ GameObject* BuildLoading(Transform* parent) {
       Picture("logo", r, {0, 170}, {380, 380}, Ui::ClawLogo(), Ui::Palette::Metal)->GetTransform();
   Label("Title", r, {0, -130}, {1000, 150}, "Hand Grab", 120, Color::White(), true);
   GameObject* track = Ui::Placed("ProgressTrack", r, {0, -600}, {780, 56});
-  Ui::AddImage(track, Ui::Palette::Ink.WithAlpha(0.45f), Ui::Rounded(28));
+  Ui::AddImage(track, Ui::Palette::Ink.WithAlpha(0.45f), Rounded(28));
   GameObject* bar = Ui::Node("img_Process", track->GetTransform());
   RectTransform* rect = Ui::RectOf(bar);
   rect->SetAnchors({0, 0.5f}, {0, 0.5f});
   rect->SetPivot({0, 0.5f});
   rect->SetAnchoredPosition({8, 0});
   rect->SetSizeDelta({764, 40});
-  Ui::AddImage(bar, Ui::Palette::Gold, Ui::Rounded(20));
+  Ui::AddImage(bar, Ui::Palette::Gold, Rounded(20));
   ui->img_Process = rect;
   ui->m_Process = Label("m_Process", r, {0, -680}, {780, 70}, "loading 0%...", 46, Color::White());
   return root;

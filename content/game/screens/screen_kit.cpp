@@ -265,6 +265,13 @@ std::shared_ptr<Sprite> IconSprite(Icon icon) {
   return sprite;
 }
 
+std::shared_ptr<Sprite> Rounded(int radius) {
+  static std::map<int, std::shared_ptr<Sprite>> made;
+  std::shared_ptr<Sprite>& sprite = made[radius];
+  if (!sprite) sprite = Ui::Rounded(radius);
+  return sprite;
+}
+
 std::shared_ptr<Sprite> CoinSprite() {
   static const std::shared_ptr<Sprite> sprite = [] {
     const Vector2 c(64, 64);
@@ -341,9 +348,9 @@ GameObject* PopupRoot(const std::string& name, Transform* parent) {
 GameObject* Card(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                  const Color& color) {
   Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size),
-               Color(0, 0, 0, 0.28f), Ui::Rounded(56));
+               Color(0, 0, 0, 0.28f), Rounded(56));
   GameObject* card = Ui::Placed(name, parent, position, size);
-  Image* face = Ui::AddImage(card, color, Ui::Rounded(56));
+  Image* face = Ui::AddImage(card, color, Rounded(56));
   face->SetRaycastTarget(true);
   return card;
 }
@@ -352,9 +359,9 @@ Text* Ribbon(Transform* card, float cardHeight, const std::string& title, const 
   const float width = static_cast<RectTransform*>(card)->GetSizeDelta().x * 0.86f;
   GameObject* ribbon = Ui::Placed("Ribbon", card, {0, cardHeight * 0.5f}, {width, 140});
   Ui::AddImage(Ui::Placed("RibbonShadow", card, {0, cardHeight * 0.5f - 10}, {width, 140}),
-               Color(0, 0, 0, 0.25f), Ui::Rounded(70));
+               Color(0, 0, 0, 0.25f), Rounded(70));
   ribbon->GetTransform()->SetAsLastSibling();
-  Ui::AddImage(ribbon, color, Ui::Rounded(70));
+  Ui::AddImage(ribbon, color, Rounded(70));
   return Ui::AddLabel(Ui::Stretched("Title", ribbon->GetTransform()), title, 70, Color::White(),
                       true);
 }
@@ -370,9 +377,9 @@ Button* LabelButton(const std::string& name, Transform* parent, Vector2 position
                     std::function<void()> onClick, std::shared_ptr<Sprite> icon, Text** labelOut) {
   const float radius = std::min(size.y * 0.5f, 64.0f);
   Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -10), size),
-               Color::Lerp(color, Color::Black(), 0.35f), Ui::Rounded(static_cast<int>(radius)));
+               Color::Lerp(color, Color::Black(), 0.35f), Rounded(static_cast<int>(radius)));
   GameObject* go = Ui::Placed(name, parent, position, size);
-  Image* face = Ui::AddImage(go, color, Ui::Rounded(static_cast<int>(radius)));
+  Image* face = Ui::AddImage(go, color, Rounded(static_cast<int>(radius)));
   face->SetRaycastTarget(true);
   Transform* t = go->GetTransform();
   const float iconSize = size.y * 0.56f;
@@ -412,7 +419,7 @@ Button* TextButton(const std::string& name, Transform* parent, Vector2 position,
 Text* CoinChip(const std::string& name, Transform* parent, Vector2 position,
                const std::string& textName, const Color& chip) {
   GameObject* go = Ui::Placed(name, parent, position, {330, 104});
-  Ui::AddImage(go, chip, Ui::Rounded(52));
+  Ui::AddImage(go, chip, Rounded(52));
   Picture("CoinIcon", go->GetTransform(), {-115, 0}, {96, 96}, CoinSprite());
   return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {40, 0}, {220, 96}), "0", 56,
                       Color::White(), true, TextAnchor::MiddleLeft);

@@ -55,6 +55,8 @@ enum class Icon {
 
 // White pictograms for tinting, drawn once per process.
 std::shared_ptr<Engine::Sprite> IconSprite(Icon icon);
+// A rounded rectangle for sliced images (corners `radius` pixels round), made once per radius.
+std::shared_ptr<Engine::Sprite> Rounded(int radius);
 // A gold coin in its own colours.
 std::shared_ptr<Engine::Sprite> CoinSprite();
 // The multiplier dial: a half ring in five bands (3, 5, 10, 5, 3) from left to right.
