@@ -4,12 +4,15 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/host.hpp"
 #include "app/script.hpp"
 #include "engine/core/core.hpp"
+#include "engine/platform/web_audio.hpp"
 #include "engine/platform/web_status.hpp"
 #include "engine/platform/web_storage.hpp"
 #include "engine/platform/web_window.hpp"
@@ -53,10 +56,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const double* hg_locate() {
   Vector2 pixels;
   std::string why;
   Platform::Window* window = g_loop.host != nullptr ? g_loop.host->GetWindow() : nullptr;
-  if (window == nullptr || !ScriptDriver::ScreenPointOf(hg_locate_name(), &pixels, &why)) {
-    if (!why.empty()) Log::Info("Locate: " + why);
-    return out;
-  }
+  if (window == nullptr || !ScriptDriver::ScreenPointOf(hg_locate_name(), &pixels, &why))
+    return out;  // Polled until the element shows: the reason would only fill the log.
   window->ToPage(pixels.x, pixels.y, &out[1], &out[2]);
   out[0] = 1.0;
   return out;
@@ -68,15 +69,23 @@ void ApplyPlatformDefaults(Options& options) {
 
 void Host::StartPlatform() {
   Platform::InstallWebStatus();
+  Platform::InstallWebAudioUnlock();
   hg_install_locate();
   const std::string& dir = Application::PersistentDataPath();
   // web/pre.js has loaded the folder from the browser's storage before main.
   std::error_code ec;
-  size_t files = 0;
+  std::vector<std::string> files;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-    files += it->is_regular_file(ec) ? 1 : 0;
-  Log::Info("Data directory " + dir + ": " + std::to_string(files) + " files kept by the browser");
+    if (it->is_regular_file(ec))
+      files.push_back(std::filesystem::relative(it->path(), dir).string());
+  std::sort(files.begin(), files.end());
+  std::string names;
+  for (size_t i = 0; i < files.size() && i < 10; ++i)
+    names += (i ? ", " : " (") + files[i];
+  if (!files.empty()) names += files.size() > 10 ? ", ...)" : ")";
+  Log::Info("Data directory " + dir + ": " + std::to_string(files.size()) +
+            " files kept by the browser" + names);
   Platform::InstallWebStorageSync(dir);
 }
 

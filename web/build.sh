@@ -31,7 +31,9 @@ if [ $test -eq 1 ]; then bash web/deps.sh --test; else bash web/deps.sh; fi
 export NODE_PATH=/usr/share/nodejs
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake --preset web >/dev/null
-cmake --build --preset web -j "$jobs" --target game
+targets=(game)
+[ $test -eq 1 ] && targets+=(fetch_probe)
+cmake --build --preset web -j "$jobs" --target "${targets[@]}"
 
 site=build/web/site
 mkdir -p "$site"
@@ -39,6 +41,7 @@ cp build/web/app/game.js build/web/app/game.wasm build/web/app/game.data web/ind
 echo "Built $site ($(du -sh "$site" | cut -f1))"
 
 if [ $test -eq 1 ]; then
+  cp build/web/tests/web/fetch_probe.js build/web/tests/web/fetch_probe.wasm "$site/"
   node tests/web/page_test.mjs "$site"
 fi
 if [ $serve -eq 1 ]; then

@@ -16,7 +16,7 @@ namespace Content::Game {
 void Register() {
   if (Engine::SceneManager::IsRegistered(kLaunchScene)) return;
   RegisterServices();
-  Screens::Register();
+  Screens::RegisterTemplates();
   RegisterLaunchScene();
   RegisterHomeScene();
   RegisterLevels();

@@ -67,8 +67,8 @@ GameObject* Limb(const std::string& name, Transform* parent, const Vector3& a, c
 }
 
 // A pivot (joint) under `parent` with one limb hanging from it along `down`.
-Transform* Joint(const std::string& name, Transform* parent, const Vector3& at,
-                 const Vector3& down, float radius, const Color& color) {
+Transform* Joint(const std::string& name, Transform* parent, const Vector3& at, const Vector3& down,
+                 float radius, const Color& color) {
   GameObject* pivot = GameObject::Create(name, parent);
   pivot->GetTransform()->SetLocalPosition(at);
   Limb(name + " Mesh", pivot->GetTransform(), Vector3::Zero(), down, radius, color);
@@ -104,8 +104,8 @@ class Painter {
     const auto mix = [&](float top, float bottom) {
       return (top * a + bottom * under.a * (1.0f - a)) / outA;
     };
-    tex_->SetPixel(x, y, Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b),
-                                       outA)));
+    tex_->SetPixel(x, y,
+                   Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), outA)));
   }
   std::shared_ptr<Texture2D> Done() {
     tex_->Apply();
@@ -159,20 +159,45 @@ struct Kind {
 Kind KindStyle(int kind) {
   switch (kind) {
     case 1:  // Huggy: tall, thin and all blue, with long arms.
-      return {Color::FromHex(0x2f6fd6), Color::FromHex(0x2f6fd6), Color::FromHex(0x2a5fba),
-              Color::FromHex(0xffd23f), 2.05f, 0.78f, 0.26f};
+      return {Color::FromHex(0x2f6fd6),
+              Color::FromHex(0x2f6fd6),
+              Color::FromHex(0x2a5fba),
+              Color::FromHex(0xffd23f),
+              2.05f,
+              0.78f,
+              0.26f};
     case 2:  // Willy: short and round, green.
-      return {Color::FromHex(0x6cc85a), Color::FromHex(0x4fae46), Color::FromHex(0x2f7d43),
-              Color::FromHex(0xf2f2f2), 1.55f, 0.46f, 0.36f};
+      return {Color::FromHex(0x6cc85a),
+              Color::FromHex(0x4fae46),
+              Color::FromHex(0x2f7d43),
+              Color::FromHex(0xf2f2f2),
+              1.55f,
+              0.46f,
+              0.36f};
     case 3:  // From: an orange suit and a black top hat.
-      return {Color::FromHex(0xf5c99b), Color::FromHex(0xf28c28), Color::FromHex(0xd9731c),
-              Color::FromHex(0x1e1e24), 1.85f, 0.6f, 0.27f};
+      return {Color::FromHex(0xf5c99b),
+              Color::FromHex(0xf28c28),
+              Color::FromHex(0xd9731c),
+              Color::FromHex(0x1e1e24),
+              1.85f,
+              0.6f,
+              0.27f};
     case 4:  // Toilet: white and blocky, with a square head.
-      return {Color::FromHex(0xf1f4fa), Color::FromHex(0xe3e8f0), Color::FromHex(0x3b6ea8),
-              Color::FromHex(0x9aa6b8), 1.8f, 0.56f, 0.3f};
+      return {Color::FromHex(0xf1f4fa),
+              Color::FromHex(0xe3e8f0),
+              Color::FromHex(0x3b6ea8),
+              Color::FromHex(0x9aa6b8),
+              1.8f,
+              0.56f,
+              0.3f};
     default:  // Rainbow: a rainbow-striped shirt.
-      return {Color::FromHex(0xf5c99b), Color::White(), Color::FromHex(0x3b4a8c),
-              Color::FromHex(0x5a3a22), 1.8f, 0.6f, 0.27f};
+      return {Color::FromHex(0xf5c99b),
+              Color::White(),
+              Color::FromHex(0x3b4a8c),
+              Color::FromHex(0x5a3a22),
+              1.8f,
+              0.6f,
+              0.27f};
   }
 }
 
@@ -197,9 +222,9 @@ std::shared_ptr<AnimatorController> HumanController(bool walking) {
   auto& slot = cached[walking ? 1 : 0];
   if (slot) return slot;
   auto idle = std::make_shared<AnimationClip>("Idle", true);
-  idle->AddRotationTrack("Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
+  idle->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
                          KeyInterpolation::Smooth);
-  idle->AddRotationTrack("Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
+  idle->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
                          KeyInterpolation::Smooth);
   idle->AddPositionTrack("Torso", {{0, {0, 0.3f, 0}}, {1.2f, {0, 0.32f, 0}}, {2.4f, {0, 0.3f, 0}}},
                          KeyInterpolation::Smooth);
@@ -208,14 +233,18 @@ std::shared_ptr<AnimatorController> HumanController(bool walking) {
                          KeyInterpolation::Smooth);
   walk->AddRotationTrack("Leg R", {{0, {-25, 0, 0}}, {0.5f, {25, 0, 0}}, {1.0f, {-25, 0, 0}}},
                          KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Arm L", {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
+  walk->AddRotationTrack("Torso/Arm L",
+                         {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
                          KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
+  walk->AddRotationTrack("Torso/Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
                          KeyInterpolation::Smooth);
   auto hold = std::make_shared<AnimationClip>("Hold", true);
-  hold->AddRotationTrack("Arm L", {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
-  hold->AddRotationTrack("Arm R", {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
-  hold->AddRotationTrack("Leg L", {{0, {35, 0, -10}}, {0.22f, {-30, 0, -10}}, {0.44f, {35, 0, -10}}});
+  hold->AddRotationTrack("Torso/Arm L",
+                         {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
+  hold->AddRotationTrack("Torso/Arm R",
+                         {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
+  hold->AddRotationTrack("Leg L",
+                         {{0, {35, 0, -10}}, {0.22f, {-30, 0, -10}}, {0.44f, {35, 0, -10}}});
   hold->AddRotationTrack("Leg R", {{0, {-30, 0, 10}}, {0.22f, {35, 0, 10}}, {0.44f, {-30, 0, 10}}});
   auto ctl = std::make_shared<AnimatorController>(walking ? "Human Walking" : "Human");
   ctl->AddTrigger("Hold");
@@ -224,7 +253,8 @@ std::shared_ptr<AnimatorController> HumanController(bool walking) {
   } else {
     ctl->AddState("Idle", idle).AddState("Walk", walk);
   }
-  ctl->AddState("Hold", hold).AddTransition(kAnyState, "Hold", {AnimatorCondition::If("Hold")}, 0.1f);
+  ctl->AddState("Hold", hold)
+      .AddTransition(kAnyState, "Hold", {AnimatorCondition::If("Hold")}, 0.1f);
   slot = ctl;
   return slot;
 }
@@ -313,8 +343,8 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
   Joint("Arm R", t, {k.width, shoulderY, 0}, {0, -k.armLength, 0}, 0.07f, k.shirt);
   // Hands in the skin colour (white gloves for From).
   for (const char* side : {"Arm L", "Arm R"})
-    Piece("Hand", t->Find(side), Ball(), kind == 3 ? Color::White() : k.skin,
-          {0, -k.armLength, 0}, Vector3::One() * 0.15f);
+    Piece("Hand", t->Find(side), Ball(), kind == 3 ? Color::White() : k.skin, {0, -k.armLength, 0},
+          Vector3::One() * 0.15f);
 
   const float headR = kind == 2 ? 0.2f : (kind == 1 ? 0.2f : 0.17f);
   const float headY = kind == 2 ? 0.48f : 0.52f;
@@ -428,10 +458,11 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
   root->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
   Transform* r = root->GetTransform();
 
-  GameObject* base = Piece("Floor", r, Cube(), floor, {0, 0.1f, 0},
-                           {kCageHalf * 2, 0.2f, kCageHalf * 2});
+  GameObject* base =
+      Piece("Floor", r, Cube(), floor, {0, 0.1f, 0}, {kCageHalf * 2, 0.2f, kCageHalf * 2});
   base->AddComponent<BoxCollider>();  // Solid: the caged fall onto it.
-  Piece("Roof", r, Cube(), frame, {0, kCageHeight, 0}, {kCageHalf * 2 + 0.1f, 0.16f, kCageHalf * 2 + 0.1f});
+  Piece("Roof", r, Cube(), frame, {0, kCageHeight, 0},
+        {kCageHalf * 2 + 0.1f, 0.16f, kCageHalf * 2 + 0.1f});
   Piece("Sign", r, Cube(), Color::FromHex(0xffd23f), {0, kCageHeight + 0.22f, -kCageHalf + 0.2f},
         {1.6f, 0.3f, 0.08f});
   for (float x : {-kCageHalf, kCageHalf})
@@ -616,7 +647,7 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   auto close = std::make_shared<AnimationClip>("Close");
   auto release = std::make_shared<AnimationClip>("Release");
   for (int i = 0; i < fingers; ++i) {
-    const std::string path = "Finger " + std::to_string(i) + "/Knuckle";
+    const std::string path = "Model/Finger " + std::to_string(i) + "/Knuckle";
     open->AddRotationTrack(path, {{0, {26, 0, 0}}});
     close->AddRotationTrack(path, {{0, {26, 0, 0}}, {0.2f, {-24, 0, 0}}}, KeyInterpolation::Smooth);
     release->AddRotationTrack(path, {{0, {-24, 0, 0}}, {0.25f, {26, 0, 0}}},
@@ -634,15 +665,19 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   return slot;
 }
 
-// The grabber: palm, collar and fingers, the fingers pointing along local -z.
-Transform* BuildGrabber(Transform* parent, const HandStyle& style, std::vector<MeshRenderer*>& out) {
+// The grabber: palm, collar and fingers, the fingers pointing along local -z. The model is
+// scaled by `size` under an unscaled grabber, so what the grabber holds keeps its own size.
+Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
+                        std::vector<MeshRenderer*>& out) {
   GameObject* grabber = GameObject::Create("Grabber", parent);
-  Transform* g = grabber->GetTransform();
+  GameObject* model = GameObject::Create("Model", grabber->GetTransform());
+  model->GetTransform()->SetLocalScale(Vector3::One() * size);
+  Transform* g = model->GetTransform();
   const float r = style.palmRadius;
   out.push_back(Piece("Palm", g, Ball(), style.body, {0, 0, 0}, {r * 2, r * 2, r * 1.5f})
                     ->GetComponent<MeshRenderer>());
-  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.7f}, {r * 1.3f, 0.05f, r * 1.3f},
-                      {90, 0, 0})
+  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.7f},
+                      {r * 1.3f, 0.05f, r * 1.3f}, {90, 0, 0})
                     ->GetComponent<MeshRenderer>());
   GameObject* back = GameObject::Create("Cable End", g);
   back->GetTransform()->SetLocalPosition({0, 0, r * 0.8f});
@@ -657,19 +692,18 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, std::vector<M
     const float len = style.fingerLength;
     out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.09f)
                       ->GetComponent<MeshRenderer>());
-    out.push_back(Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.35f},
-                        {0.07f, 0.05f, len * 0.7f})
-                      ->GetComponent<MeshRenderer>());
+    out.push_back(
+        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.35f}, {0.07f, 0.05f, len * 0.7f})
+            ->GetComponent<MeshRenderer>());
     // The tip bends inward.
-    GameObject* tip = Piece("Tip", k, style.spiky ? Pill() : Cube(), style.fingers,
-                            {0, -0.05f, -len * 0.78f},
-                            style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f)
-                                        : Vector3(0.065f, 0.045f, len * 0.36f),
-                            {style.spiky ? -60.0f : -35.0f, 0, 0});
+    GameObject* tip = Piece(
+        "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.05f, -len * 0.78f},
+        style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.36f),
+        {style.spiky ? -60.0f : -35.0f, 0, 0});
     out.push_back(tip->GetComponent<MeshRenderer>());
   }
   grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
-  return g;
+  return grabber->GetTransform();
 }
 
 }  // namespace
@@ -678,21 +712,32 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   GameObject* root = GameObject::Create("Hand", parent);
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
-  renderers.push_back(Piece("Launcher", r, Tube(), style.body, {0, -0.02f, 0.05f},
-                            {0.16f, 0.16f, 0.16f}, {90, 0, 0})
+  const float k = kLevelClawSize;
+  // The launcher and the claw's model are turned a little inward and down so the fingers show
+  // around the palm; the grabber itself stays square with the camera, which rides it in the final
+  // grab.
+  GameObject* pivot = GameObject::Create("Launcher Pivot", r);
+  pivot->GetTransform()->SetLocalEulerAngles(kClawTurn);
+  Transform* l = pivot->GetTransform();
+  renderers.push_back(Piece("Launcher", l, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
+                            Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
                           ->GetComponent<MeshRenderer>());
-  renderers.push_back(Piece("Grip", r, Cube(), Shade(style.body, 0.7f), {0, -0.14f, -0.02f},
-                            {0.08f, 0.2f, 0.1f}, {-20, 0, 0})
+  renderers.push_back(Piece("Grip", l, Cube(), Shade(style.body, 0.7f),
+                            Vector3(0, -0.14f, -0.02f) * k, Vector3(0.06f, 0.16f, 0.08f) * k,
+                            {-20, 0, 0})
                           ->GetComponent<MeshRenderer>());
-  GameObject* muzzle = GameObject::Create("Muzzle", r);
-  muzzle->GetTransform()->SetLocalPosition({0, -0.02f, 0.2f});
-  Transform* grabber = BuildGrabber(r, style, renderers);
+  GameObject* muzzle = GameObject::Create("Muzzle", l);
+  muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
+  Transform* grabber = BuildGrabber(r, style, k, renderers);
   grabber->SetLocalPosition(kGrabberRest);
-  grabber->SetLocalEulerAngles({0, 180, 0});
-  GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.025f, 1, 0.025f});
+  const Quaternion facing = Quaternion::Euler(0, 180, 0);
+  grabber->SetLocalRotation(facing);
+  grabber->Find("Model")->SetLocalRotation(Quaternion::Inverse(facing) *
+                                           Quaternion::Euler(kClawTurn) * facing);
+  GameObject* cable = Piece("Cable", r, Thin(), Color::FromHex(0x1e1e24), {}, {0.012f, 1, 0.012f});
   auto* wire = cable->AddComponent<AutoScaleWire>();
   wire->startObject = muzzle->GetTransform();
-  wire->endObject = grabber->Find("Cable End");
+  wire->endObject = grabber->Find("Model/Cable End");
   root->SetLayerRecursively(LayerMask::kHand);
   auto* hand = root->AddComponent<Hand>();
   hand->hand = grabber;
@@ -706,7 +751,7 @@ GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
   GameObject* root = GameObject::Create("HandModel", parent);
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
-  Transform* grabber = BuildGrabber(r, style, renderers);
+  Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
   grabber->SetLocalPosition({0, 0.45f, 0});
   grabber->SetLocalEulerAngles({90, 0, 0});  // Fingers up.
   Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
@@ -816,31 +861,6 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   return tex;
 }
 
-std::shared_ptr<Sprite> ScopeLens() {
-  static std::shared_ptr<Sprite> s = [] {
-    const int n = 512;
-    Painter p(n, n);
-    const Vector2 c(n * 0.5f, n * 0.5f);
-    const float r = n * 0.47f;
-    p.Fill([c, r](Vector2 q) { return r - Vector2::Distance(q, c); }, Color(0.02f, 0.02f, 0.04f, 1));
-    p.Fill([c, r](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - r) - 5.0f; },
-           Color(0.1f, 0.1f, 0.12f, 1));
-    const Color hair(0.05f, 0.05f, 0.07f, 0.9f);
-    p.Fill(Segment({c.x - r, c.y}, {c.x - 26, c.y}, 1.6f), hair);
-    p.Fill(Segment({c.x + 26, c.y}, {c.x + r, c.y}, 1.6f), hair);
-    p.Fill(Segment({c.x, c.y - r}, {c.x, c.y - 26}, 1.6f), hair);
-    p.Fill(Segment({c.x, c.y + 26}, {c.x, c.y + r}, 1.6f), hair);
-    p.Fill(Circle(c, 3.0f), Color::FromHex(0xe8553c));
-    for (int i = 1; i <= 3; ++i) {
-      p.Fill(Segment({c.x - 8, c.y - i * 40.0f}, {c.x + 8, c.y - i * 40.0f}, 1.2f), hair);
-      p.Fill(Segment({c.x - i * 40.0f, c.y - 8}, {c.x - i * 40.0f, c.y + 8}, 1.2f), hair);
-      p.Fill(Segment({c.x + i * 40.0f, c.y - 8}, {c.x + i * 40.0f, c.y + 8}, 1.2f), hair);
-    }
-    return SpriteOf(p.Done(), "Scope Lens");
-  }();
-  return s;
-}
-
 std::shared_ptr<Sprite> Reticle() {
   static std::shared_ptr<Sprite> s = [] {
     Painter p(64, 64);
@@ -851,38 +871,6 @@ std::shared_ptr<Sprite> Reticle() {
            Color::White());
     p.Fill(Circle(c, 2.6f), Color::White());
     return SpriteOf(p.Done(), "Reticle");
-  }();
-  return s;
-}
-
-std::shared_ptr<Sprite> ScopeIcon() {
-  static std::shared_ptr<Sprite> s = [] {
-    Painter p(128, 128);
-    const Vector2 c(64, 64);
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 36.0f) - 7.0f; },
-           Color::White());
-    p.Fill(Segment({64, 10}, {64, 46}, 5), Color::White());
-    p.Fill(Segment({64, 82}, {64, 118}, 5), Color::White());
-    p.Fill(Segment({10, 64}, {46, 64}, 5), Color::White());
-    p.Fill(Segment({82, 64}, {118, 64}, 5), Color::White());
-    p.Fill(Circle(c, 6), Color::White());
-    return SpriteOf(p.Done(), "Scope Icon");
-  }();
-  return s;
-}
-
-std::shared_ptr<Sprite> PointerHand() {
-  static std::shared_ptr<Sprite> s = [] {
-    Painter p(128, 128);
-    const Color skin = Color::FromHex(0xf5c99b), ink = Color::FromHex(0x1e1e24);
-    auto fist = Box({64, 46}, {30, 26}, 12);
-    auto finger = Segment({58, 60}, {58, 118}, 10);
-    for (auto& shape : {fist, finger})
-      p.Fill([shape](Vector2 q) { return shape(q) - 4.0f; }, ink);
-    p.Fill(fist, skin);
-    p.Fill(finger, skin);
-    p.Fill(Segment({82, 40}, {96, 58}, 8), skin);
-    return SpriteOf(p.Done(), "Pointer Hand");
   }();
   return s;
 }

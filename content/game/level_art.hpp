@@ -1,6 +1,6 @@
 // The art of the levels, made from primitives and procedural textures: the five kinds of human
 // with their portraits, the cage with its swinging door, the claw on its cable in six styles,
-// obstacles, water and a passing car; and the HUD's sprites (scope overlay, reticle, icons).
+// obstacles, water and a passing car; and the HUD's aiming reticle.
 #pragma once
 
 #include <memory>
@@ -48,7 +48,11 @@ void BuildGround(Engine::Transform* parent, const Engine::Color& color, float si
 // The grabber's rest place in front of the hand's root (on the camera), and its local rotation:
 // the claw's fingers point along its local -z, so the camera that rides it in the final grab
 // sits behind it.
-inline constexpr Engine::Vector3 kGrabberRest{0.0f, 0.05f, 0.42f};
+inline constexpr Engine::Vector3 kGrabberRest{0.0f, 0.03f, 0.3f};
+// The level claw's size against the models of home and shop: it sits close to the camera.
+inline constexpr float kLevelClawSize = 0.55f;
+// How the level claw's launcher and model are turned (pitch, yaw) from the camera's axis.
+inline constexpr Engine::Vector3 kClawTurn{14.0f, -28.0f, 0.0f};
 // A claw in `style` under `parent`: launcher, cable and grabber on the "Hand" layer. Returns the
 // root; `grabber` gets the moving part.
 Engine::GameObject* BuildClaw(Engine::Transform* parent, const HandStyle& style,
@@ -60,10 +64,7 @@ Engine::GameObject* BuildClawOnStand(Engine::Transform* parent, const HandStyle&
 std::shared_ptr<Engine::Sprite> Portrait(int kind);
 std::shared_ptr<Engine::Sprite> HandAvatar(const HandType& hand, bool big);
 std::shared_ptr<Engine::Texture2D> StencilTexture(const HandType::Stencil& stencil);
-// A square scope view: clear inside the lens, dark outside, with a thin cross.
-std::shared_ptr<Engine::Sprite> ScopeLens();
+// The aiming reticle: a white ring with a dot, outlined for light skies.
 std::shared_ptr<Engine::Sprite> Reticle();
-std::shared_ptr<Engine::Sprite> ScopeIcon();
-std::shared_ptr<Engine::Sprite> PointerHand();
 
 }  // namespace Content::Level::Art

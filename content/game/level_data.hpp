@@ -15,7 +15,7 @@
 namespace Content::Level {
 
 struct HumanSpot {
-  int kind = 0;  // EnumHuman.
+  int kind = 0;              // EnumHuman.
   Engine::Vector3 position;  // Where its feet stand.
   float yaw = 180.0f;        // Facing the player by default.
   bool isLeft = false;

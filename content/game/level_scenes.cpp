@@ -11,6 +11,7 @@
 #include "engine/core/core.hpp"
 #include "engine/core/keyed_assets.hpp"
 #include "engine/render/render.hpp"
+#include "framework/events/event.hpp"
 #include "framework/levels/level_root.hpp"
 #include "framework/pooling/pools.hpp"
 #include "game/hand/hand.hpp"
@@ -35,15 +36,6 @@ class LevelLook : public Behaviour {
     RenderSettings::SetAmbientColor(Color::Lerp(sky, Color(0.45f, 0.45f, 0.5f), 0.6f));
   }
 };
-
-// A level scene's launcher: the scene reports itself ready, and the key-value store is saved
-// when the game goes to the background or quits during a level.
-void BuildLauncher() {
-  GameObject* go = GameObject::Create("GameLauncher");
-  auto* launcher = go->AddComponent<Brindle::Launcher::GameLauncher>();
-  launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
-  launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
-}
 
 GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
   GameObject* root = GameObject::Create("Level " + std::to_string(l.map), parent);
@@ -170,7 +162,11 @@ void RegisterLevels() {
   for (const L::LevelLayout& layout : L::Levels()) {
     SceneManager::Register(LevelSceneName(layout.map), [layout](Scene&) {
       BuildLevel(layout, nullptr);
-      BuildLauncher();
+      // The scene's launcher reports readiness and keeps the key-value store on pause and quit.
+      GameObject* go = GameObject::Create("GameLauncher");
+      auto* launcher = go->AddComponent<Brindle::Launcher::GameLauncher>();
+      launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
+      launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
     });
     Template* asset =
         Template::Register("Level Map " + std::to_string(layout.map), [layout](Transform* parent) {

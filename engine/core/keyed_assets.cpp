@@ -21,7 +21,8 @@ struct KeyedAssetsModule : WorldModule {
   };
 
   KeyedAssetsModule() {
-    system = World::Get().AddSystem(FramePhase::Input, [this] { Advance(); }, -500);
+    system = World::Get().AddSystem(
+        FramePhase::Input, [this] { Advance(); }, -500);
   }
   ~KeyedAssetsModule() override {
     if (World* w = World::TryGet()) w->RemoveSystem(system);

@@ -8,7 +8,11 @@
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
+// Once a session: without the browser's storage (some private modes) every save would say it.
 extern "C" EMSCRIPTEN_KEEPALIVE void hg_on_data_sync_failed() {
+  static bool said = false;
+  if (said) return;
+  said = true;
   Engine::Log::Error(
       "Cannot store the data directory in the browser's storage; progress may be lost on reload");
 }
@@ -18,41 +22,62 @@ namespace Engine::Platform {
 namespace {
 
 // One copy at a time (the file system refuses overlapping ones); a change during a copy asks for
-// one more after it. The counters are on Module.hgDataSync for the page and its tests.
-EM_JS(void, hg_request_data_sync, (), {
-  var s = Module.hgDataSync;
-  if (!s)
-    s = Module.hgDataSync = {running : false, again : false, queued : false, done : 0, failed : 0};
-  if (s.running) {
-    s.again = true;
-    return;
+// one more after it. Changes are copied once the current task is done, so that a whole atomic
+// replacement goes together; when the page is hidden or left, after the game has saved for its
+// pause, at once, as the page may not run again. The counters on Module.hgDataSync are for the
+// page and its tests.
+EM_JS(void, hg_install_data_sync, (), {
+  var s = Module.hgDataSync =
+      {running : false, again : false, timer : 0, dirty : false, done : 0, failed : 0};
+  function run() {
+    if (s.timer) clearTimeout(s.timer);
+    s.timer = 0;
+    s.running = true;
+    s.again = false;
+    s.dirty = false;
+    FS.syncfs(
+        false, function(e) {
+          s.running = false;
+          if (e) {
+            s.failed++;
+            console.error('IndexedDB sync failed:', e);
+            _hg_on_data_sync_failed();
+          } else {
+            s.done++;
+          }
+          if (s.again) s.timer = setTimeout(run, 0);
+        });
   }
-  if (s.queued) return;
-  s.queued = true;
-  setTimeout(
-      function run() {
-        s.queued = false;
-        s.running = true;
-        s.again = false;
-        FS.syncfs(
-            false, function(e) {
-              s.running = false;
-              if (e) {
-                s.failed++;
-                console.error('IndexedDB sync failed:', e);
-                _hg_on_data_sync_failed();
-              } else {
-                s.done++;
-              }
-              if (s.again) {
-                s.again = false;
-                s.queued = true;
-                setTimeout(run, 0);
-              }
-            });
-      },
-      0);
+  s.request = function(now) {
+    if (Module.hgStorageMissing) {
+      // Nothing to copy to; the game is told once, at its first save.
+      if (!now && !s.told) {
+        s.told = true;
+        s.failed++;
+        _hg_on_data_sync_failed();
+      }
+      return;
+    }
+    if (!now) s.dirty = true;
+    if (!s.dirty) return;
+    if (s.running) {
+      s.again = true;
+    } else if (now) {
+      run();
+    } else if (!s.timer) {
+      s.timer = setTimeout(run, 0);
+    }
+  };
+  // On the window, so these run after the document's listener that pauses the game.
+  window.addEventListener(
+      'visibilitychange', function() {
+        if (document.hidden) s.request(true);
+      });
+  window.addEventListener(
+      'pagehide', function() { s.request(true); });
 });
+
+EM_JS(void, hg_request_data_sync, (), { Module.hgDataSync.request(false); });
 
 std::string& DataDir() {
   static std::string dir;
@@ -70,6 +95,7 @@ void OnChange(const std::string& path) {
 
 void InstallWebStorageSync(const std::string& dataDir) {
   DataDir() = dataDir;
+  hg_install_data_sync();
   Files::SetChangeHook(OnChange);
 }
 

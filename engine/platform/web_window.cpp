@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -385,8 +386,9 @@ std::string WebWindow::Describe() const {
     const GLubyte* s = glGetString(name);
     return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
   };
-  return str(GL_VERSION) + " on " + str(GL_RENDERER) + ", " + std::to_string(pixelRatio_) +
-         " pixels per CSS pixel";
+  char ratio[32];
+  std::snprintf(ratio, sizeof ratio, "%.3g", pixelRatio_);
+  return str(GL_VERSION) + " on " + str(GL_RENDERER) + ", " + ratio + " pixels per CSS pixel";
 }
 
 double WebWindow::Now() const {

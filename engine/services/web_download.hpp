@@ -73,7 +73,7 @@ class BrowserWebDownload : public IWebDownload {
   };
   BrowserWebDownload();
   explicit BrowserWebDownload(Settings settings);
-  // Requests still in flight are aborted and answered as cancelled.
+  // Requests still in flight are answered as cancelled (their transfers end on their own).
   ~BrowserWebDownload() override;
 
   void Get(std::string url, size_t maxBytes, std::function<void(WebResult)> done) override;

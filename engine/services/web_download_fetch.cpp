@@ -1,7 +1,6 @@
 // Downloads in the browser build through emscripten's fetch (XMLHttpRequest underneath).
 #ifdef __EMSCRIPTEN__
 
-#include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
 
 #include <algorithm>
@@ -11,55 +10,55 @@
 
 namespace Engine::Services {
 
+// Emscripten 3.1.6 frees a fetch on close without stopping its request, whose later events then
+// write into freed memory. So a fetch is closed only once its request has ended; a download that
+// grows past its limit, or whose service goes, is answered at once and its bytes are dropped
+// when it ends (at the latest when its time runs out).
 struct BrowserWebDownload::Request {
   size_t maxBytes = 0;
   std::function<void(WebResult)> done;
   std::weak_ptr<std::vector<Request*>> owner;
-  emscripten_fetch_t* fetch = nullptr;
   bool answered = false;
-  bool tooLarge = false;
-  bool closing = false;      // Our emscripten_fetch_close is under way; it frees the fetch.
-  bool abortQueued = false;  // A deferred abort holds the request and deletes it.
-  const char* cancelReason = nullptr;
+  bool closing = false;  // Closing re-enters OnError for a fetch not marked done.
 };
 
 namespace {
 
 using Request = BrowserWebDownload::Request;
 
-void Answer(Request* r, WebResult result) {
-  r->answered = true;
+void Forget(Request* r) {
   if (auto list = r->owner.lock())
     list->erase(std::remove(list->begin(), list->end(), r), list->end());
+  r->owner.reset();
+}
+
+void Answer(Request* r, WebResult result) {
+  if (r->answered) return;
+  r->answered = true;
+  Forget(r);
   if (r->done) r->done(std::move(result));
+  r->done = nullptr;
 }
 
-std::string TooLargeText(const Request* r) {
-  return "the answer is larger than " + std::to_string(r->maxBytes) + " bytes";
+WebResult TooLarge(const Request* r, long status) {
+  return WebResult{false, status, "",
+                   "the answer is larger than " + std::to_string(r->maxBytes) + " bytes"};
 }
 
-// Closes a fetch that is still running: emscripten then calls OnError before it returns.
-void CloseRunning(Request* r) {
-  r->closing = true;
-  emscripten_fetch_close(r->fetch);
-  r->fetch = nullptr;
-}
-
-// Ends an answered fetch and frees the request, unless a deferred abort still holds it.
-void Release(Request* r, emscripten_fetch_t* fetch) {
+// The request has ended: the fetch can go, and the request with it.
+void End(Request* r, emscripten_fetch_t* fetch) {
   r->closing = true;
   emscripten_fetch_close(fetch);
-  r->fetch = nullptr;
-  if (!r->abortQueued) delete r;
+  delete r;
 }
 
 void OnSuccess(emscripten_fetch_t* fetch) {
   auto* r = static_cast<Request*>(fetch->userData);
-  if (r->answered) return;
+  if (r->closing) return;
   WebResult result;
   result.status = fetch->status;
-  if (r->tooLarge || fetch->numBytes > r->maxBytes) {
-    result.error = TooLargeText(r);
+  if (fetch->numBytes > r->maxBytes) {
+    result = TooLarge(r, fetch->status);
   } else if (fetch->status < 200 || fetch->status >= 300) {
     result.error = "HTTP status " + std::to_string(fetch->status);
   } else {
@@ -67,45 +66,32 @@ void OnSuccess(emscripten_fetch_t* fetch) {
     result.body.assign(fetch->data, static_cast<size_t>(fetch->numBytes));
   }
   Answer(r, std::move(result));
-  Release(r, fetch);
+  End(r, fetch);
 }
 
 void OnError(emscripten_fetch_t* fetch) {
   auto* r = static_cast<Request*>(fetch->userData);
-  if (r->answered) return;
+  if (r->closing) return;
   WebResult result;
-  if (r->tooLarge) {
-    result.error = TooLargeText(r);
-  } else if (r->cancelReason != nullptr) {
-    result.error = r->cancelReason;
-  } else if (fetch->status == 0) {
-    // The browser does not say why: no network, a refused connection or a cross-origin block.
+  if (fetch->status == 0) {
+    // The browser does not say why: no network, a refused connection, a cross-origin block or
+    // the time running out.
     result.error =
-        "the request failed (no network, or the server refused it or this page's origin)";
+        "the request failed (no network, no answer in time, or the server refused it "
+        "or this page's origin)";
   } else {
     result.status = fetch->status;
     result.error = "HTTP status " + std::to_string(fetch->status);
   }
-  const bool closing = r->closing;
   Answer(r, std::move(result));
-  if (!closing) Release(r, fetch);  // Otherwise whoever is closing it frees the request.
-}
-
-// Closing from inside a fetch callback would free the fetch under its caller: deferred.
-void AbortTooLarge(void* arg) {
-  auto* r = static_cast<Request*>(arg);
-  if (!r->answered) CloseRunning(r);
-  delete r;
+  End(r, fetch);
 }
 
 void OnProgress(emscripten_fetch_t* fetch) {
   auto* r = static_cast<Request*>(fetch->userData);
-  if (r->answered || r->abortQueued) return;
-  if (fetch->totalBytes > r->maxBytes || fetch->dataOffset + fetch->numBytes > r->maxBytes) {
-    r->tooLarge = true;
-    r->abortQueued = true;
-    emscripten_async_call(AbortTooLarge, r, 0);
-  }
+  if (r->answered || r->closing) return;
+  if (fetch->totalBytes > r->maxBytes || fetch->dataOffset + fetch->numBytes > r->maxBytes)
+    Answer(r, TooLarge(r, fetch->status));
 }
 
 }  // namespace
@@ -119,10 +105,8 @@ BrowserWebDownload::~BrowserWebDownload() {
   std::vector<Request*> left;
   left.swap(*inFlight_);
   for (Request* r : left) {
-    if (r->abortQueued) continue;  // Its deferred abort answers and frees it.
-    r->cancelReason = "cancelled";
-    CloseRunning(r);
-    delete r;
+    r->owner.reset();
+    Answer(r, WebResult{false, 0, "", "cancelled"});
   }
 }
 
@@ -146,7 +130,7 @@ void BrowserWebDownload::Get(std::string url, size_t maxBytes,
   attr.onerror = OnError;
   attr.onprogress = OnProgress;
   inFlight_->push_back(r);
-  r->fetch = emscripten_fetch(&attr, url.c_str());
+  emscripten_fetch(&attr, url.c_str());
 }
 
 }  // namespace Engine::Services

@@ -70,12 +70,14 @@ void GameManager::Awake() {
   EventDispatcher::Instance()->RegisterListener(EventID::HumanDead, onHumanDead_);
   m_MaxMap = m_ConfigLevel ? static_cast<int32_t>(m_ConfigLevel->MaxBulletLevel.size()) : 0;
   Engine::Screen::SetMultiTouchEnabled(true);
-  if (::ConfigHands* hands = m_ConfigHands.Get(); hands != nullptr && hands->handConfigs.size() > 1) {
+  if (::ConfigHands* hands = m_ConfigHands.Get();
+      hands != nullptr && hands->handConfigs.size() > 1) {
     const int64_t level = m_LevelUnlockFirstHand ? m_LevelUnlockFirstHand->Value().LongValue : 0;
     hands->handConfigs[1].LevelUnlock = static_cast<int32_t>(level) + 1;
   } else {
-    Engine::Log::Error("The hand configurations need at least two entries; the first extra hand "
-                       "keeps no unlock level");
+    Engine::Log::Error(
+        "The hand configurations need at least two entries; the first extra hand "
+        "keeps no unlock level");
   }
   Engine::Log::Info(std::to_string(Engine::Screen::Width()) + " : " +
                     std::to_string(Engine::Screen::Height()));

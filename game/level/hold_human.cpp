@@ -161,8 +161,8 @@ void HoldHuman::PinchZoom() {
   const Engine::Finger& a = fingers[0];
   const Engine::Finger& b = fingers[1];
   const float now = Engine::Vector2::Distance(a.screenPosition, b.screenPosition);
-  const float before = Engine::Vector2::Distance(a.screenPosition - a.screenDelta,
-                                                 b.screenPosition - b.screenDelta);
+  const float before =
+      Engine::Vector2::Distance(a.screenPosition - a.screenDelta, b.screenPosition - b.screenDelta);
   SetFieldOfView(Engine::Mathf::Clamp(FieldOfView() + (now - before) * -0.1f, 10.0f, 50.0f));
 }
 
@@ -200,8 +200,8 @@ void HoldHuman::Attack() {
   Engine::RaycastHit hit;
   if (!Engine::Physics::Raycast(eye->GetPosition(), eye->Forward(), hit, kRayLength,
                                 Engine::Physics::kAllLayers)) {
-    StartRoutine(SendHand(eye->GetPosition() + eye->GetRotation() * Vector3(0, 0, kMissDistance),
-                          nullptr));
+    StartRoutine(
+        SendHand(eye->GetPosition() + eye->GetRotation() * Vector3(0, 0, kMissDistance), nullptr));
     return;
   }
   Engine::GameObject* struck = hit.GetGameObject();
@@ -384,7 +384,8 @@ void HoldHuman::SlowMotion(Vector3 hitPoint, Human* target) {
   Engine::TweenShortcuts::Move(part, hitPoint, 1.0f)
       .SetEase(Engine::Ease::InSine)
       .OnComplete([human, hand] {
-        if (Human* h = human.Get()) Engine::TweenShortcuts::Scale(h->GetTransform(), Vector3::One(), 1.0f);
+        if (Human* h = human.Get())
+          Engine::TweenShortcuts::Scale(h->GetTransform(), Vector3::One(), 1.0f);
         if (Hand* h = hand.Get()) h->SetAnimHold(true);
       });
 

@@ -84,8 +84,7 @@ void Cage::PlayAnimDoor(bool isOpen) {
 void AutoMoveCar::Start() {
   if (!IsMove) return;
   Engine::Transform* t = GetTransform();
-  const Engine::Vector3 end =
-      t->GetPosition() + t->GetRotation() * Engine::Vector3(0, 0, distance);
+  const Engine::Vector3 end = t->GetPosition() + t->GetRotation() * Engine::Vector3(0, 0, distance);
   Engine::TweenShortcuts::Move(t, end, timeMove)
       .SetEase(Engine::Ease::Linear)
       .SetLoops(-1, Engine::LoopType::Restart);

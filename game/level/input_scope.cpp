@@ -20,8 +20,8 @@ Vector3 Positive(const Vector3& euler) {
 
 // Slerps `current` toward the drag's target, then keeps pitch and yaw inside the limits with
 // the roll at 0.
-Quaternion Turn(const Quaternion& current, const Vector3& start, const Vector3& drag,
-                float limitX, float limitY) {
+Quaternion Turn(const Quaternion& current, const Vector3& start, const Vector3& drag, float limitX,
+                float limitY) {
   const Quaternion target = Quaternion::Euler(start.x + drag.x, start.y + drag.y, 0.0f);
   const Quaternion turned = Quaternion::Slerp(current, target, Engine::Time::DeltaTime() * 10.0f);
   const Vector3 e = turned.EulerAngles();
@@ -60,7 +60,8 @@ void InputScope::SetLimitAngles(int limitX, int limitY) {
 
 void InputScope::SetBeganPos() {
   if (const Engine::Finger* f = Engine::Input::GetFinger(0)) posOldMouse = f->screenPosition;
-  if (Engine::Transform* cam = cameraMain.Get()) rotationCamera = Positive(cam->GetLocalEulerAngles());
+  if (Engine::Transform* cam = cameraMain.Get())
+    rotationCamera = Positive(cam->GetLocalEulerAngles());
 }
 
 void InputScope::Update() {

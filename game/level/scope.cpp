@@ -139,8 +139,8 @@ void Scope::MoveBullet(const Vector3& point, Human* human) {
   StartRoutine(TriggerBullet(flight, bullet, point, human));
 }
 
-Engine::Routine Scope::TriggerBullet(float timeDestroy, Engine::Ref<Bullet> bullet,
-                                     Vector3 point, Engine::Ref<Human> human) {
+Engine::Routine Scope::TriggerBullet(float timeDestroy, Engine::Ref<Bullet> bullet, Vector3 point,
+                                     Engine::Ref<Human> human) {
   while (timeDestroy > 0.0f) {
     timeDestroy -= Engine::Time::DeltaTime();
     co_await Engine::NextFrame();
@@ -165,7 +165,8 @@ void Scope::SlowMotion(Bullet* bullet, const Vector3& point, Human* target) {
   if (aiming != nullptr) aiming->SetEnabled(false);
 
   Engine::Transform* bulletT = bullet->GetTransform();
-  Engine::GameObject* follower = Engine::GameObject::Create("Follower", GetTransform()->GetParent());
+  Engine::GameObject* follower =
+      Engine::GameObject::Create("Follower", GetTransform()->GetParent());
   follower->GetTransform()->SetPositionAndRotation(bulletT->GetPosition(), bulletT->GetRotation());
 
   Engine::Transform* eye = camera->GetTransform();

@@ -99,8 +99,9 @@ TEST(LevelTables, AMalformedLevelIsSkippedWithTheReason) {
     EXPECT_TRUE(found) << c.reason << " in " << (errors.empty() ? "(nothing)" : errors.front());
   }
   std::vector<std::string> errors;
-  L::ParseTurnTables(R"({"m_ConfigLevel": [3, 0], "m_ConfigLevelUnlimited": [9], "m_ConfigLevelBonus": [1]})",
-                     &errors);
+  L::ParseTurnTables(
+      R"({"m_ConfigLevel": [3, 0], "m_ConfigLevelUnlimited": [9], "m_ConfigLevelBonus": [1]})",
+      &errors);
   EXPECT_GE(errors.size(), 2u);
   EXPECT_FALSE(L::ParseColor("#12345g"));
   EXPECT_TRUE(L::ParseColor("#FFa000") == Color::FromHex(0xffa000));
@@ -159,13 +160,15 @@ TEST_F(LevelPlayTest, EveryHumanOfEveryLevelCanBeAimedAtWithinTheLevelsLimits) {
     for (const auto& ref : Gm()->m_Humans) {
       Velora::Human* h = ref.Get();
       const Vector3 a = LocalAngles(Chest(h));
-      EXPECT_LE(std::fabs(a.x), aiming->limitAnglesX) << "map " << layout.map << " " << h->GetName();
-      EXPECT_LE(std::fabs(a.y), aiming->limitAnglesY) << "map " << layout.map << " " << h->GetName();
+      EXPECT_LE(std::fabs(a.x), aiming->limitAnglesX)
+          << "map " << layout.map << " " << h->GetName();
+      EXPECT_LE(std::fabs(a.y), aiming->limitAnglesY)
+          << "map " << layout.map << " " << h->GetName();
       Transform* eye = Device()->cameraMain->GetTransform();
       eye->SetLocalEulerAngles(a);
       RaycastHit hit;
-      ASSERT_TRUE(Physics::Raycast(eye->GetPosition(), eye->Forward(), hit, 100.0f,
-                                   Physics::kAllLayers));
+      ASSERT_TRUE(
+          Physics::Raycast(eye->GetPosition(), eye->Forward(), hit, 100.0f, Physics::kAllLayers));
       EXPECT_EQ(hit.collider->GetComponentInParent<Velora::Human>(), h)
           << "map " << layout.map << ": " << hit.collider->GetName() << " is in the way of "
           << h->GetName();

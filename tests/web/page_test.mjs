@@ -24,8 +24,33 @@ function check(name, ok, detail = '') {
 // A static server on a free loopback port, for this test only.
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.data': 'application/octet-stream', '.png': 'image/png' };
+// Answers for the download probe: small, too large (said up front, or found while streaming),
+// missing, and one that takes long enough to be cancelled.
+const probeRoutes = {
+  '/probe/ok': (res) => res.writeHead(200, { 'Content-Type': 'text/plain' }).end('hello'),
+  '/probe/big': (res) => res.writeHead(200, { 'Content-Length': '1000' }).end('x'.repeat(1000)),
+  '/probe/stream': (res) => {
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream' });
+    let sent = 0;
+    const timer = setInterval(() => {
+      if (sent++ >= 20 || res.destroyed) { clearInterval(timer); res.end(); return; }
+      res.write('y'.repeat(40));
+    }, 20);
+  },
+  '/probe/missing': (res) => res.writeHead(404).end('no'),
+  '/probe/slow': (res) => setTimeout(() => res.writeHead(200).end('late'), 3000),
+};
 const server = http.createServer((req, res) => {
   const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+  if (probeRoutes[name]) { probeRoutes[name](res); return; }
+  if (name === '/fetch_probe.html') {
+    const urls = new URL(req.url, 'http://x').searchParams.getAll('url');
+    res.writeHead(200, { 'Content-Type': 'text/html' }).end(
+        `<!doctype html><script>var Module = { arguments: ${JSON.stringify(urls)},
+         print: (t) => console.log(t), printErr: (t) => console.warn(t) };</script>
+         <script src="fetch_probe.js"></script>`);
+    return;
+  }
   const file = path.join(site, name === '/' ? 'index.html' : name);
   if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
     res.writeHead(404).end();
@@ -107,6 +132,8 @@ try {
     await page.touchscreen.tap(button.x, button.y);
     check('a touch tap clicks the button',
           (await waitFor('click', (s) => hasLine(s, 'Demo: sound played'), 5000)) !== null);
+    const audio = await page.evaluate(() => window.hg.audio);
+    check('the sound runs after the first touch', audio === 'running', audio);
   }
   const handle = await locate('sld_Fill/Handle Area/Handle');
   if (check('the slider is on the page', handle !== null)) {
@@ -146,22 +173,124 @@ try {
   }
   await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
 
-  // The game: it launches into the home scene on a fresh profile, saves, and finds its save in
-  // the browser's storage after a reload.
+  // The game: it launches on a fresh profile, a touch opens its settings, and what it saved
+  // when the page was hidden is in the browser's storage after a reload.
   const fresh = await load(base);
   check('a fresh profile starts with an empty data directory',
         hasLine(fresh, 'Data directory /data: 0 files kept by the browser'));
-  check('the game reaches the home scene', (await locate('Panel', 20000)) !== null);
-  const synced = await waitFor('sync', (s) => s.synced >= 1, 10000);
-  check('the save is copied to the browser storage', synced !== null);
-  await page.screenshot({ path: screenshot });
-  console.log(`Screenshots: ${screenshot} and its -demo twin`);
+  const gear = await locate('OnClickBtnSetting', 30000);
+  if (check('the game shows its settings button', gear !== null)) {
+    await page.touchscreen.tap(gear.x, gear.y);
+    check('a touch on the settings button opens the settings', (await locate('tg_Music')) !== null);
+    await page.waitForTimeout(500);  // The popup's opening animation.
+    await page.screenshot({ path: screenshot });
+    console.log(`Screenshots: ${screenshot} and its -demo twin`);
+    const back = await locate('OnClickBtnBack');
+    if (check('the settings have a close button', back !== null)) {
+      await page.touchscreen.tap(back.x, back.y);
+      const end = Date.now() + 5000;
+      while (Date.now() < end && (await page.evaluate(() => window.hg.locate('tg_Music'))))
+        await page.waitForTimeout(100);
+      check('a touch on the close button closes them',
+            (await page.evaluate(() => window.hg.locate('tg_Music'))) === null);
+    }
+  }
+
+  // The page going to the background pauses the game, which saves; the copy follows at once.
+  const syncedBefore = (await status()).synced;
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+    document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+  });
+  const paused = await waitFor('pause sync', (s) => s.synced > syncedBefore, 10000);
+  check('hiding the page saves and copies the data to the browser storage', paused !== null);
+  const saved = await page.evaluate(() => {
+    const names = [];
+    const walk = (dir) => {
+      for (const n of Module.FS.readdir(dir)) {
+        if (n === '.' || n === '..') continue;
+        const p = `${dir}/${n}`;
+        if (Module.FS.isDir(Module.FS.stat(p).mode)) walk(p); else names.push(p.slice(6));
+      }
+    };
+    walk('/data');
+    return names.sort();
+  });
   const kept = await load(base);
   const line = kept.log.find((l) => l.startsWith('Data directory /data:')) ?? '';
-  const count = Number((line.match(/: (\d+) files/) ?? [])[1] ?? 0);
-  check('the reloaded game finds its files in the browser storage', count >= 1, line);
+  check('the reloaded game finds every file it had saved',
+        saved.length >= 1 && saved.every((n) => line.includes(n)),
+        `saved ${saved.join(', ')}; ${line}`);
 
   const failures = await page.evaluate(() => (Module.hgDataSync ? Module.hgDataSync.failed : 0));
+
+  // Without IndexedDB (as in some private modes) the game still plays, and says once that its
+  // progress will not be kept.
+  {
+    const bare = await context.newPage();
+    await bare.addInitScript(() => {
+      Object.defineProperty(window, 'indexedDB', { configurable: true, get: () => undefined });
+    });
+    const errorsSeen = [];
+    const bareConsole = [];
+    bare.on('pageerror', (e) => errorsSeen.push(e.message));
+    bare.on('console', (m) => bareConsole.push(m.text()));
+    await bare.goto(base, { timeout: kTimeoutMs });
+    const end = Date.now() + kTimeoutMs;
+    let s = null;
+    while (Date.now() < end) {
+      s = await bare.evaluate(() => window.hg && { frames: window.hg.frames, log: window.hg.log });
+      if (s && s.frames >= 120) break;
+      await bare.waitForTimeout(100);
+    }
+    check('without IndexedDB the game still runs', !!s && s.frames >= 120 && errorsSeen.length === 0,
+          `${errorsSeen.join(' | ')}; console: ${bareConsole.slice(-5).join(' | ')}`);
+    await bare.evaluate(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange', { bubbles: true }));
+    });
+    await bare.waitForTimeout(1000);
+    const log = (await bare.evaluate(() => window.hg && window.hg.log)) ?? [];
+    const said = log.filter((l) => l.includes("Cannot store the data directory in the browser"));
+    check('without IndexedDB the player is told once that progress is not kept', said.length === 1,
+          `${said.length} times`);
+    await bare.close();
+  }
+
+  // Downloads through the browser's fetch, when the probe was built (scripts/web --test).
+  if (fs.existsSync(path.join(site, 'fetch_probe.js'))) {
+    const at = (route) => `${base}probe/${route}`;
+    const urls = [at('ok'), at('big'), at('stream'), at('missing'), 'ftp://x/y',
+                  `cancel:${at('slow')}`];
+    const query = urls.map((u) => `url=${encodeURIComponent(u)}`).join('&');
+    const start = consoleLines.length;
+    await page.goto(`${base}fetch_probe.html?${query}`, { timeout: kTimeoutMs });
+    const answer = async (url) => {
+      const end = Date.now() + 10000;
+      while (Date.now() < end) {
+        const line = consoleLines.slice(start).find((l) => l.startsWith(`probe ${url}: `));
+        if (line) return line.slice(`probe ${url}: `.length);
+        await page.waitForTimeout(50);
+      }
+      return 'no answer';
+    };
+    const expected = [
+      [at('ok'), /^ok=1 status=200 bytes=5 error=$/],
+      [at('big'), /^ok=0 status=\d+ bytes=0 error=the answer is larger than 64 bytes$/],
+      [at('stream'), /^ok=0 status=\d+ bytes=0 error=the answer is larger than 64 bytes$/],
+      [at('missing'), /^ok=0 status=404 bytes=0 error=HTTP status 404$/],
+      ['ftp://x/y', /^ok=0 status=0 bytes=0 error=refused: only http and https/],
+      [`cancel:${at('slow')}`, /^ok=0 status=0 bytes=0 error=cancelled$/],
+    ];
+    for (const [url, pattern] of expected) {
+      const got = await answer(url);
+      check(`a download of ${url} is answered right`, pattern.test(got), got);
+    }
+    const answers = () => consoleLines.slice(start).filter((l) => /^probe \S+: /.test(l)).length;
+    await page.waitForTimeout(3500);  // The slow answer would have arrived by now.
+    check('every download is answered once', answers() === urls.length, `${answers()} answers`);
+  }
   check('no copy to the browser storage failed', failures === 0);
   const pageErrors = consoleLines.filter((l) => l.startsWith('page error') || l.includes('Aborted('));
   check('the page raised no script errors', pageErrors.length === 0, pageErrors.join(' | '));

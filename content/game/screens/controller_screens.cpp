@@ -1,9 +1,7 @@
-// The screens' part of the persistent game manager: the full level HUD over the level's
-// controls (hint, settings, the home button's way home, the first-level and hint tutorials), the
-// home panel, the inventory tutorial, the audio manager, and the popup templates the level UI
-// controller opens.
-#include "content/game/level_art.hpp"
-#include "content/game/levels.hpp"
+// The level UI controller's screens on the persistent game manager: the home panel, the full
+// level HUD (markers, turns, level flash, scope overlay, scope and attack, hint, settings, the
+// way home, the first-level and hint tutorials), the lost-connection panel, the popup and
+// loading layers, the inventory tutorial, the audio manager and the popup templates.
 #include "content/game/screens/screen_kit.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
@@ -23,7 +21,12 @@ namespace Ev = Quillmoor::Events;
 
 namespace {
 
-constexpr int kTutorialSortingOrder = 50;  // Over the popups (the inventory), under loading.
+// The screens under the popups, the inventory tutorial over the popups (it points into the
+// inventory), the loading panel over everything but the advertisements.
+constexpr int kScreensSortingOrder = 10;
+constexpr int kPopupSortingOrder = 40;
+constexpr int kTutorialSortingOrder = 50;
+constexpr int kLoadingSortingOrder = 60;
 
 Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
@@ -63,9 +66,9 @@ GameObject* Pointer(const std::string& name, Transform* parent, float size, floa
   GameObject* art = Ui::Placed("Hand", holder->GetTransform(), {0, 0}, {size, size});
   art->GetTransform()->SetLocalEulerAngles({0, 0, angle});
   Ui::AddImage(Ui::Placed("Shadow", art->GetTransform(), {6, -6}, {size, size}),
-               Color(0, 0, 0, 0.35f), Level::Art::PointerHand());
+               Color(0, 0, 0, 0.35f), IconSprite(Icon::PointingHand));
   Ui::AddImage(Ui::Stretched("Picture", art->GetTransform()), Color::White(),
-               Level::Art::PointerHand());
+               IconSprite(Icon::PointingHand));
   Bob(art->GetTransform(), {0, -24}, 0.45f);
   return holder;
 }
@@ -79,31 +82,89 @@ GameObject* Bubble(const std::string& name, Transform* parent, Vector2 position,
   return bubble;
 }
 
-void BuildHud(GameManagerRig& rig) {
-  auto* hud = rig.hud->GetComponent<GameUI>();
-  HoldHuman* device = rig.device;
-  Velora::UIManager* ui = rig.uiManager;
+// The scope's view: black around a round lens with a fine crosshair.
+std::shared_ptr<Sprite> ScopeLens() {
+  static const std::shared_ptr<Sprite> sprite = [] {
+    constexpr int kSize = 512;
+    auto tex = Texture2D::Create(kSize, kSize);
+    const float c = kSize * 0.5f;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        float a = std::clamp((r - 236.0f) / 3.0f, 0.0f, 1.0f);                  // Outside the lens.
+        a = std::max(a, 0.35f * std::clamp((r - 200.0f) / 36.0f, 0.0f, 1.0f));  // Its rim.
+        const bool cross = (std::abs(dx) < 1.5f || std::abs(dy) < 1.5f) && r > 18 && r < 236;
+        Color32 px =
+            cross ? Color32(20, 20, 30, 210) : Color32(0, 0, 0, static_cast<uint8_t>(a * 255));
+        tex->SetPixel(x, y, px);
+      }
+    tex->Apply();
+    tex->name = "Scope Lens";
+    return Sprite::Create(tex);
+  }();
+  return sprite;
+}
+
+GameObject* BuildScopeOverlay(Transform* hud) {
+  GameObject* overlay = Ui::Stretched("img_ScopeOverlay", hud);
+  Transform* o = overlay->GetTransform();
+  Ui::AddImage(Anchored("Lens", o, {0.5f, 0.5f}, {0, 0}, {1080, 1080}), Color::White(),
+               ScopeLens());
+  for (float side : {1.0f, -1.0f}) {
+    GameObject* band = Ui::Node(side > 0 ? "Above" : "Below", o);
+    RectTransform* rt = Ui::RectOf(band);
+    rt->SetAnchors({0, side > 0 ? 0.5f : 0.0f}, {1, side > 0 ? 1.0f : 0.5f});
+    rt->SetOffsetMin({0, side > 0 ? 538.0f : 0.0f});
+    rt->SetOffsetMax({0, side > 0 ? 0.0f : -538.0f});
+    Ui::AddImage(band, Color::Black());
+  }
+  overlay->SetActive(false);
+  return overlay;
+}
+
+void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
+  GameObject* hudRoot = Ui::Stretched("GameUI", canvas);
+  hudRoot->SetActive(false);
+  Transform* h = hudRoot->GetTransform();
+  auto* hud = hudRoot->AddComponent<GameUI>();
   hud->m_AdsShowRewardedEvent = Shared<Ev::AdsShowRewardedEvent>(Channel::ShowRewarded);
   hud->m_AnalyticsLogEvent = Shared<Ev::StringEvent>(Channel::LogEvent);
   hud->m_UnlimitedHands = Remote("unlimited_hands");
-  Transform* h = rig.hud->GetTransform();
-  Transform* controls = rig.controls->GetTransform();
-  if (Transform* turns = controls->Find("TurnPanel")) hud->m_TurnUI = turns->GetGameObject();
+  ui.m_GameUI = hudRoot;
+  GameObject* overlay = BuildScopeOverlay(h);
 
-  // The way home, and the settings beside it.
-  if (GameObject* home = ui->btn_Home.Get()) {
-    if (Transform* icon = home->GetTransform()->Find("Icon"))
-      if (auto* image = icon->GetGameObject()->GetComponent<Image>())
-        image->SetSprite(IconSprite(Icon::Home));
-    if (auto* button = home->GetComponent<Button>())
-      button->onClick.AddPersistentListener(hud, [hud] { hud->OnClickBtnHome(); });
-  }
-  GameObject* settings = Anchored("OnClickBtnSetting", controls, {0, 1}, {250, -290}, {120, 120});
-  IconButton("Face", settings->GetTransform(), {0, 0}, 120, Ui::Palette::Ink.WithAlpha(0.7f),
-             Icon::Gear, hud, [hud] { hud->OnClickBtnSetting(); });
+  // Always in view: the portraits and the turns left.
+  GameObject* row = Anchored("m_ContentHuman", h, {0.5f, 1}, {0, -150}, {900, 140});
+  auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+  layout->SetSpacing(16.0f);
+  layout->SetChildAlignment(TextAnchor::MiddleCenter);
+  layout->SetChildForceExpandWidth(false);
+  layout->SetChildForceExpandHeight(false);
+  ui.m_ContentHuman = row->GetTransform();
+  ui.m_HumanUITemplate = Template::Find(kHumanUI);
+  GameObject* turns = Anchored("m_TurnUI", h, {1, 1}, {-150, -290}, {240, 96});
+  Ui::AddImage(turns, Colors::HudChip, Rounded(40));
+  Picture("Icon", turns->GetTransform(), {-62, 0}, {70, 70}, IconSprite(Icon::Grab), Colors::Gold);
+  ui.m_TxtTurn = Ui::AddLabel(Ui::Placed("m_TxtTurn", turns->GetTransform(), {30, 0}, {130, 90}),
+                              "x0", 60, Color::White(), true);
+  hud->m_TurnUI = turns;
 
-  // The hint: a bulb with the free hints left, or a video badge once they are spent.
-  GameObject* hintHolder = Anchored("HintButton", controls, {0, 0}, {160, 520}, {150, 150});
+  // The normal controls: home, settings and the hint.
+  GameObject* normal = Ui::Stretched("m_GameUI", h);
+  hud->m_GameUI = normal;
+  Transform* n = normal->GetTransform();
+  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {120, 120});
+  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, 120,
+                            Ui::Palette::Ink.WithAlpha(0.7f), Icon::Home, hud,
+                            [hud] { hud->OnClickBtnHome(); });
+  hud->btn_Home = home->GetGameObject();
+  ui.btn_Home = home->GetGameObject();
+  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {250, -290}, {120, 120});
+  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, 120,
+             Ui::Palette::Ink.WithAlpha(0.7f), Icon::Gear, hud,
+             [hud] { hud->OnClickBtnSetting(); });
+  GameObject* hintHolder = Anchored("HintButton", n, {0, 0}, {160, 520}, {150, 150});
   Button* hint = IconButton("btn_Hint", hintHolder->GetTransform(), {0, 0}, 150, Colors::Win,
                             Icon::Bulb, hud, [hud] { hud->OnClickBtnHint(); });
   hud->btn_Hint = hint;
@@ -120,7 +181,7 @@ void BuildHud(GameManagerRig& rig) {
   hud->txt_Hint = Ui::AddLabel(Ui::Placed("txt_Hint", hint->GetTransform(), {0, -42}, {120, 48}),
                                "", 38, Colors::Ink, true);
   // The second level's pointer to the hint button.
-  GameObject* hintTip = Anchored("m_TutorialHint", controls, {0, 0}, {420, 640}, {360, 120});
+  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {420, 640}, {360, 120});
   Ui::AddImage(hintTip, Color::White(), Rounded(40));
   Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Stuck? Try a hint!", 42,
                Colors::Ink, true);
@@ -129,13 +190,24 @@ void BuildHud(GameManagerRig& rig) {
   hintTip->SetActive(false);
   hud->m_TutorialHint = hintTip;
 
-  // Scope and attack belong to the device; the HUD's first-level tutorial listens too.
-  if (Button* scope = device->btn_Scope.Get())
-    scope->onClick.AddPersistentListener(hud, [hud] { hud->OnClickBtnScope(); });
-  if (Button* attack = device->btn_Attack.Get()) {
-    attack->onClick.AddPersistentListener(hud, [hud] { hud->OnClickBtnAttack(); });
-    hud->btn_Attack = attack;
-  }
+  // While aiming through the scope.
+  GameObject* scoped = Ui::Stretched("m_ScopeUI", h);
+  hud->m_ScopeUI = scoped;
+  Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 0}, {0, 430}, {900, 80}),
+               "Tap the claw to fire", 50, Color::White(), true);
+  scoped->SetActive(false);
+
+  // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
+  GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 250}, {190, 190});
+  Button* scope =
+      IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
+                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); });
+  GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 260}, {260, 260});
+  Button* attack = IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose,
+                              Icon::Grab, hud, [hud] { hud->OnClickBtnAttack(); });
+  hud->btn_Attack = attack;
+
+  // The first level's tutorial: the tap hint over the attack button and the hand on the human.
   GameObject* tap = Anchored("m_TutorialTap", h, {1, 0}, {-210, 260}, {330, 330});
   GameObject* ring = Ui::Stretched("Ring", tap->GetTransform());
   Ui::AddImage(ring, Colors::Gold, IconSprite(Icon::Ring));
@@ -146,10 +218,33 @@ void BuildHud(GameManagerRig& rig) {
   GameObject* handUi = Pointer("m_HandUI", h, 150);
   handUi->SetActive(false);
   hud->m_HandUI = handUi;
+  // The first map's pointer: "drag to aim" until the player drags, then it points at the scope.
+  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {0, -380}, {10, 10});
+  GameObject* loop =
+      Bubble("infinite", pointer->GetTransform(), {0, 120}, {420, 110}, "Drag to aim");
+  Pointer("Pointer", pointer->GetTransform(), 150, 180);
+  pointer->SetActive(false);
+  ui.tutorialUI = pointer;
+  ui.infinite = loop;
+  ui.pos_Scope = scope->GetTransform();
+
+  // The level number flashes below the markers.
+  ui.txt_Level = Ui::AddLabel(Anchored("txt_Level", h, {0.5f, 1}, {0, -430}, {900, 170}), "", 130,
+                              Color::White(), true);
+  ui.txt_Level->GetTransform()->SetLocalScale(Vector3::Zero());
+
+  if (device != nullptr) {
+    device->btn_Scope = scope;
+    device->btn_Attack = attack;
+    device->img_ScopeOverlay = overlay;
+    device->m_TutorialHint = hintTip;
+  }
 }
 
-HomeUI* BuildHomePanel(GameManagerRig& rig) {
-  GameObject* panel = rig.homePanel;
+HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
+  GameObject* panel = Ui::Stretched("HomeUI", canvas);
+  panel->SetActive(false);
+  ui.m_HomeUI = panel;
   Transform* p = panel->GetTransform();
   auto* home = panel->AddComponent<HomeUI>();
   home->m_LevelUnlockFristHand = Remote("level_unlock_first_hand");
@@ -199,11 +294,20 @@ HomeUI* BuildHomePanel(GameManagerRig& rig) {
   return home;
 }
 
-void BuildInventoryTutorial(GameManagerRig& rig, HomeUI* home) {
-  GameObject* tutorialGo = rig.tutorialGame;
-  auto* canvas = tutorialGo->AddComponent<Canvas>();
-  canvas->SetOverrideSorting(true);
-  canvas->SetSortingOrder(kTutorialSortingOrder);
+void BuildLostConnection(Velora::UIManager& ui, Transform* canvas) {
+  GameObject* lost = PopupRoot("m_LostConnect", canvas);
+  const Vector2 size{860, 620};
+  Transform* c = Card("Card", lost->GetTransform(), {0, 0}, size)->GetTransform();
+  Ribbon(c, size.y, "No Connection", Colors::Lose);
+  Label("Note", c, {0, 20}, {780, 200}, "Please check your internet\nconnection to keep playing.",
+        50, Colors::Ink, true);
+  lost->SetActive(false);
+  ui.m_LostConnect = lost;
+}
+
+void BuildInventoryTutorial(Velora::UIManager& ui, HomeUI* home, Transform* root) {
+  GameObject* canvas = Ui::CanvasRoot("TutorialCanvas", kTutorialSortingOrder, root);
+  GameObject* tutorialGo = Ui::Stretched("TutorialGame", canvas->GetTransform());
   Transform* t = tutorialGo->GetTransform();
   Image* cover = Ui::AddImage(Ui::Stretched("Cover", t), Colors::Dim);
   cover->SetRaycastTarget(true);  // Only the highlighted control can be tapped.
@@ -214,30 +318,33 @@ void BuildInventoryTutorial(GameManagerRig& rig, HomeUI* home) {
         true);
   tutorial->m_HandTutorial = Pointer("m_HandTutorial", t, 160)->GetTransform();
   tutorial->btn_Inventory = home->btn_Inventory;
-}
-
-void BuildScreensPart(GameManagerRig& rig) {
-  RegisterTemplates();
-  Velora::UIManager* ui = rig.uiManager;
-  ui->m_SettingUI = Template::Find(kSettingUI);
-  ui->m_LoadingSceneUI = Template::Find(kLoadingSceneUI);
-  ui->m_PopUpReward = Template::Find(kPopUpReward);
-  ui->m_DailyRewardUI = Template::Find(kDailyRewardUI);
-  ui->m_MoreChanceUI = Template::Find(kMoreChanceUI);
-  ui->m_NewHandUI = Template::Find(kNewHandUI);
-  ui->m_BonusCoinUI = Template::Find(kBonusCoinUI);
-  ui->m_RatingUI = Template::Find(kRatingUI);
-  BuildAudioManager(rig.root->GetTransform());
-  BuildHud(rig);
-  HomeUI* home = BuildHomePanel(rig);
-  BuildInventoryTutorial(rig, home);
+  tutorialGo->SetActive(false);
+  ui.m_TutorialGame = tutorialGo;
 }
 
 }  // namespace
 
-void Register() {
+void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform* root) {
   RegisterTemplates();
-  AddGameManagerPart("screens", BuildScreensPart);
+  GameObject* screens = Ui::CanvasRoot("ScreensCanvas", kScreensSortingOrder, root);
+  ui.m_Canvas = screens;
+  HomeUI* home = BuildHomePanel(ui, screens->GetTransform());
+  BuildHud(ui, device, screens->GetTransform());
+  BuildLostConnection(ui, screens->GetTransform());
+  GameObject* popups = Ui::CanvasRoot("PopupCanvas", kPopupSortingOrder, root);
+  ui.m_PopUp = Ui::Stretched("m_PopUp", popups->GetTransform())->GetTransform();
+  BuildInventoryTutorial(ui, home, root);
+  ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
+  BuildAudioManager(root);
+
+  ui.m_SettingUI = Template::Find(kSettingUI);
+  ui.m_LoadingSceneUI = Template::Find(kLoadingSceneUI);
+  ui.m_PopUpReward = Template::Find(kPopUpReward);
+  ui.m_DailyRewardUI = Template::Find(kDailyRewardUI);
+  ui.m_MoreChanceUI = Template::Find(kMoreChanceUI);
+  ui.m_NewHandUI = Template::Find(kNewHandUI);
+  ui.m_BonusCoinUI = Template::Find(kBonusCoinUI);
+  ui.m_RatingUI = Template::Find(kRatingUI);
 }
 
 }  // namespace Content::Game::Screens

@@ -411,6 +411,16 @@ GameObject* BuildLoading(Transform* parent) {
   return root;
 }
 
+GameObject* BuildHumanMarker(Transform* parent) {
+  GameObject* root = Ui::Placed(kHumanUI, parent, {0, 0}, {124, 124});
+  Ui::AddImage(root, Color::White().WithAlpha(0.92f), Ui::Circle());
+  auto* marker = root->AddComponent<HumanUI>();
+  marker->m_Avatar = Picture("m_Avatar", root->GetTransform(), {0, 0}, {104, 104}, nullptr);
+  marker->m_Close = Picture("m_Close", root->GetTransform(), {0, 0}, {80, 80},
+                            IconSprite(Icon::Cross), Colors::Lose);
+  return root;
+}
+
 GameObject* BuildCoinIcon(Transform* parent) {
   GameObject* coin = Ui::Placed(kCoinIcon, parent, {0, 0}, {84, 84});
   Ui::AddImage(coin, Color::White(), CoinSprite());
@@ -455,6 +465,7 @@ void RegisterTemplates() {
   Template::Register(kNewHandUI, BuildNewHand);
   Template::Register(kBonusCoinUI, BuildBonusCoin);
   Template::Register(kLoadingSceneUI, BuildLoading);
+  Template::Register(kHumanUI, BuildHumanMarker);
 }
 
 }  // namespace Content::Game::Screens

@@ -1,6 +1,6 @@
-// The game's screens as authored content: the popup, panel and coin templates, the screens' part
-// of the game manager (the full HUD, the home panel, the inventory tutorial, the audio manager),
-// and the home music.
+// The game's screens as authored content: the popup, panel, marker and coin templates, the level
+// UI controller's screens on the game manager (home panel, full HUD, popup and loading layers,
+// inventory tutorial, audio manager), and the home music.
 #pragma once
 
 #include <memory>
@@ -11,6 +11,11 @@
 #include "engine/core/game_object.hpp"
 
 class AudioManager;
+class HoldHuman;
+
+namespace Velora {
+class UIManager;
+}
 
 namespace Content::Game::Screens {
 
@@ -23,12 +28,10 @@ inline constexpr const char* kMoreChanceUI = "MoreChanceUI";
 inline constexpr const char* kNewHandUI = "NewHandUI";
 inline constexpr const char* kBonusCoinUI = "BonusCoinUI";
 inline constexpr const char* kLoadingSceneUI = "LoadingSceneUI";
+inline constexpr const char* kHumanUI = "HumanUI";
 inline constexpr const char* kCoinIcon = "CoinIcon";
 
-// Registers every screen template and adds the screens' part to the game manager's template
-// (once per world; later calls change nothing).
-void Register();
-// The templates alone.
+// Registers every screen template (once per world; later calls change nothing).
 void RegisterTemplates();
 
 // One day of the calendar as the data table gives it.
@@ -40,6 +43,12 @@ struct DayReward {
 // The seven days from content/data/daily_rewards.json; a table that cannot be read is logged and
 // the days it lacks give 100 coins each.
 std::vector<DayReward> DailyRewards();
+
+// The level UI controller's screens under `root` (the game manager's object): a screen canvas
+// with the home panel, the full level HUD and the lost-connection panel; the popup layer; the
+// inventory tutorial; the loading layer; the audio manager. Fills the controller's containers,
+// panels, texts and popup templates, and the hand device's buttons, scope overlay and prompt.
+void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Engine::Transform* root);
 
 // The audio manager with every sound, on a new object under `parent`.
 AudioManager* BuildAudioManager(Engine::Transform* parent);

@@ -2,13 +2,14 @@
 // home scene, and the stores it connects.
 #include <gtest/gtest.h>
 
+#include "game/level/game_manager.hpp"
+
 #include "content/game/game.hpp"
 #include "engine/core/core.hpp"
 #include "engine/services/services.hpp"
 #include "framework/core/launcher.hpp"
 #include "framework/storage/data_storage.hpp"
 #include "framework/variables/variables.hpp"
-#include "game/level/game_manager.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -58,7 +59,7 @@ TEST_F(GameLaunchTest, TheServicesStartInTheLaunchSceneAndTheGlobalOnesLiveOnAtH
     EXPECT_TRUE(go->IsKeptAcrossLoads());
   }
   EXPECT_NE(GameObject::FindObjectOfType<Velora::GameManager>(), nullptr)
-      << "the home scene made the game manager";
+      << "the home scene makes the game manager";
 }
 
 TEST_F(GameLaunchTest, SavableVariablesLiveInTheKeyValueFile) {

@@ -33,8 +33,8 @@ TEST_F(GameManagerTest, TheTurnBudgetAddsTheBonusUpToLevel15AndTheUnlimitedTable
     const char* unlimited;
     int turns;
   } cases[] = {
-      {1, 1, "false", 10 + 3},  {15, 2, "false", 150 + 4}, {16, 2, "false", 4},
-      {40, 4, "false", 6},      {15, 2, "true", 101},      {3, 1, "true", 100},
+      {1, 1, "false", 10 + 3}, {15, 2, "false", 150 + 4}, {16, 2, "false", 4},
+      {40, 4, "false", 6},     {15, 2, "true", 101},      {3, 1, "true", 100},
   };
   for (const Case& c : cases) {
     Data().CurrentLevel = c.level;
@@ -77,9 +77,9 @@ TEST_F(GameManagerTest, LevelStartPlacesTheHandTheDeviceAndTheCameraAndEnablesAi
   EXPECT_FLOAT_EQ(device->scopedFOV, 25.0f);
   EXPECT_EQ(device->m_Cage.Get(), level.cage);
   EXPECT_TRUE(device->GetTransform()->GetPosition() == Vector3(1, 2, 3));
-  EXPECT_NEAR(Quaternion::Angle(Eye()->GetTransform()->GetLocalRotation(),
-                                Quaternion::Euler(10, 5, 0)),
-              0.0f, 0.01f);
+  EXPECT_NEAR(
+      Quaternion::Angle(Eye()->GetTransform()->GetLocalRotation(), Quaternion::Euler(10, 5, 0)),
+      0.0f, 0.01f);
   ASSERT_TRUE(device->m_Hand);
   EXPECT_EQ(device->m_Hand->GetTransform()->GetParent(), gm->posHand.Get());
   EXPECT_TRUE(device->m_Hand->GetTransform()->GetLocalPosition() == Vector3::Zero());
@@ -99,12 +99,12 @@ TEST_F(GameManagerTest, TheNextLevelReplacesTheHandAndAFirstLevelOutlinesEveryHu
   MakeGameManager();
   MakeLevel({{0, 0, 10}});
   Frames(1);
-  Hand* first = Device()->m_Hand.Get();
+  Ref<Hand> first = Device()->m_Hand;
   Level second = MakeLevel({{0, 0, 10}, {2, 0, 10}});
   Frames(2);
-  EXPECT_TRUE(Object::IsNull(first));
+  EXPECT_FALSE(first) << "the previous level's hand is gone";
   ASSERT_TRUE(Device()->m_Hand);
-  EXPECT_NE(Device()->m_Hand.Get(), first);
+  EXPECT_NE(Device()->m_Hand, first);
   EXPECT_EQ(Velora::GameManager::instance->posHand->GetComponentsInChildren<Hand>().size(), 1u);
   for (Velora::Human* h : second.humans)
     EXPECT_TRUE(h->outline->IsEnabled());
@@ -131,8 +131,7 @@ TEST_F(GameManagerTest, AHumanReportedTwiceIsCountedOnceAndItsMarkerClosed) {
 TEST_F(GameManagerTest, AnEmptySelectedSlotMovesTheHomeSelectionBackOrStopsAtTheFirst) {
   MakeGameManager();
   GameObject* home = GameObject::Create("Home");
-  Velora::GameManager::instance->SetPosHandHome({0, 1, 5}, home->GetTransform(), nullptr,
-                                                nullptr);
+  Velora::GameManager::instance->SetPosHandHome({0, 1, 5}, home->GetTransform(), nullptr, nullptr);
   struct Case {
     std::vector<bool> present;  // Which slots hold a hand.
     int index;
@@ -147,9 +146,8 @@ TEST_F(GameManagerTest, AnEmptySelectedSlotMovesTheHomeSelectionBackOrStopsAtThe
   for (const Case& c : cases) {
     Data().SlotHands.clear();
     for (bool p : c.present)
-      Data().SlotHands.push_back(p ? std::make_shared<DataLocal::DataSlotHand>(
-                                         DataLocal::StarterSlot())
-                                   : nullptr);
+      Data().SlotHands.push_back(
+          p ? std::make_shared<DataLocal::DataSlotHand>(DataLocal::StarterSlot()) : nullptr);
     Data().IndexSlot = c.index;
     Velora::GameManager::instance->InstantiateHandHome();
     Frames(1);
@@ -215,7 +213,7 @@ TEST_F(GameManagerTest, QuittingSavesTheRecord) {
   Data().Coin = 321;
   World().SendApplicationQuit();
   auto saved = DataLocalStore<DataLocal::GameDataLocal>::Load(DataLocal::GameData::folderName,
-                                                               DataLocal::GameData::fileName);
+                                                              DataLocal::GameData::fileName);
   ASSERT_TRUE(saved);
   EXPECT_FLOAT_EQ(saved->Coin, 321.0f);
 }

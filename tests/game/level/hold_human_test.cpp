@@ -69,9 +69,9 @@ TEST_F(HoldHumanTest, TheCageDoorOpensBeforeTheDropAndClosesAfterIt) {
   EXPECT_FALSE(door->IsTriggerSet("Open Door"));
   Seconds(0.5f);
   EXPECT_TRUE(door->IsTriggerSet("Open Door"));
-  EXPECT_NEAR(Vector3::Distance(Eye()->GetTransform()->GetPosition(),
-                                level.cage->posCamera->GetPosition()),
-              0.0f, 0.5f)
+  EXPECT_NEAR(
+      Vector3::Distance(Eye()->GetTransform()->GetPosition(), level.cage->posCamera->GetPosition()),
+      0.0f, 0.5f)
       << "the camera has swung over to the cage (its last step stops one frame short)";
   Seconds(1.5f);
   EXPECT_TRUE(door->IsTriggerSet("Close Door"));
@@ -128,13 +128,13 @@ TEST_F(HoldHumanTest, AMissWithTheLastTurnOffersMoreChanceOnceTheHandIsBack) {
 TEST_F(HoldHumanTest, AShotAtNothingSendsTheHandTwentyUnitsAhead) {
   Start({{0, 0, 10}}, 2);
   AimAt({0, 30, 10});
-  const Vector3 expected = Eye()->GetTransform()->GetPosition() + Eye()->GetTransform()->Forward() * 20;
+  const Vector3 expected =
+      Eye()->GetTransform()->GetPosition() + Eye()->GetTransform()->Forward() * 20;
   Attack();
   float closest = 1e9f;
   for (int frame = 0; frame < 40; ++frame) {
     Frames(1);
-    closest = std::min(closest,
-                       Vector3::Distance(Device()->m_Hand->hand->GetPosition(), expected));
+    closest = std::min(closest, Vector3::Distance(Device()->m_Hand->hand->GetPosition(), expected));
   }
   EXPECT_LT(closest, 0.01f);
   EXPECT_EQ(Device()->m_MaxTurn, 1);

@@ -12,8 +12,8 @@ namespace {
 TEST(InputScopeMath, RoundAngleKeepsTheSignOfTheRemainderAndFoldsIntoPlusMinus180) {
   struct Case {
     float in, out;
-  } cases[] = {{0, 0},     {190, -170}, {-190, 170}, {350, -10}, {-350, 10},
-               {720, 0},   {540, 180},  {-540, -180}, {181, -179}, {30, 30}};
+  } cases[] = {{0, 0},   {190, -170}, {-190, 170},  {350, -10},  {-350, 10},
+               {720, 0}, {540, 180},  {-540, -180}, {181, -179}, {30, 30}};
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(InputScope::RoundAngle(c.in), c.out) << c.in;
 }

@@ -231,7 +231,8 @@ class LevelFixture : public TestSupport::WorldTest {
     GameObject* homePanel = GameObject::CreateWith<RectTransform>("HomeUI", canvas->GetTransform());
     ui->m_HomeUI = homePanel;
     ui->btn_Home = home;
-    GameObject* lost = GameObject::CreateWith<RectTransform>("m_LostConnect", canvas->GetTransform());
+    GameObject* lost =
+        GameObject::CreateWith<RectTransform>("m_LostConnect", canvas->GetTransform());
     lost->SetActive(false);
     ui->m_LostConnect = lost;
     GameObject* pointer = GameObject::CreateWith<RectTransform>("tutorialUI", hud->GetTransform());

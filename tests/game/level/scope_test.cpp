@@ -49,6 +49,7 @@ class ScopeTest : public LevelFixture {
 
 TEST_F(ScopeTest, AShotThatSkipsOverItsHumanStillFellsItWhenTheFlightIsOverAndLogsMiss) {
   Level level = MakeLevel({{0, 0, 9}, {6, 0, 10}}, false);
+  Ref<Velora::Human> shot = level.humans[0];
   level.humans[0]->GetComponent<CapsuleCollider>()->SetRadius(0.1f);
   Frames(1);
   // 100 units a second at 50 steps a second: the bullet is at z 8 and then 10, never at 9.
@@ -64,7 +65,7 @@ TEST_F(ScopeTest, AShotThatSkipsOverItsHumanStillFellsItWhenTheFlightIsOverAndLo
   EXPECT_NE(GameObject::Find("Hit(Clone)"), nullptr);
   EXPECT_EQ(Velora::GameManager::instance->GetCurrentHuman(), 1);
   Seconds(2.1f);
-  EXPECT_TRUE(Object::IsNull(level.humans[0])) << "a shot human is gone 2 s later";
+  EXPECT_FALSE(shot) << "a shot human is gone 2 s later";
 }
 
 TEST_F(ScopeTest, ABulletThatTouchesItsHumanFellsItOnContactWithoutAMiss) {

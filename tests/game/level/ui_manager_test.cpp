@@ -82,12 +82,12 @@ TEST(UIManagerRules, TheDailyRewardIsDueUnlessEveryFieldOfTheLastClaimIsAtLeastT
     DateTime last, now;
     bool due;
   } cases[] = {
-      {at(2023, 12, 31), at(2024, 1, 1), true},    // Across the new year.
-      {at(2024, 3, 5), at(2024, 3, 5), false},     // Claimed today.
-      {at(2024, 3, 4), at(2024, 3, 5), true},      // Yesterday.
-      {at(2024, 3, 1), at(2024, 2, 28), true},     // Clock set back: day 1 < 28.
-      {at(2024, 3, 1), at(2024, 2, 1), false},     // Clock set back a month: every field >=.
-      {DateTime{}, at(2024, 3, 5), true},          // A fresh record (year 1).
+      {at(2023, 12, 31), at(2024, 1, 1), true},  // Across the new year.
+      {at(2024, 3, 5), at(2024, 3, 5), false},   // Claimed today.
+      {at(2024, 3, 4), at(2024, 3, 5), true},    // Yesterday.
+      {at(2024, 3, 1), at(2024, 2, 28), true},   // Clock set back: day 1 < 28.
+      {at(2024, 3, 1), at(2024, 2, 1), false},   // Clock set back a month: every field >=.
+      {DateTime{}, at(2024, 3, 5), true},        // A fresh record (year 1).
   };
   for (const Case& c : cases)
     EXPECT_EQ(Velora::UIManager::IsDailyRewardDue(c.last, c.now), c.due)
@@ -99,7 +99,7 @@ TEST(UIManagerRules, TheRatingComesFirstOnMultiplesOfTheIntervalUntilRated) {
     int level;
     double interval;
     bool rated, first;
-  } cases[] = {{6, 3, false, true},  {6, 3, true, false}, {7, 3, false, false},
+  } cases[] = {{6, 3, false, true},  {6, 3, true, false},  {7, 3, false, false},
                {5, 5, false, true},  {10, 5, false, true}, {4, 5, false, false},
                {6, 0, false, false}, {0, 0, false, false}};
   for (const Case& c : cases)
@@ -235,8 +235,7 @@ TEST_F(UIManagerTest, ScopeUpSwapsTheHudsControlSetsAndTheTutorialPointerMovesTo
   EXPECT_TRUE(hud->m_ScopeUI->ActiveSelf());
   EXPECT_TRUE(Ui()->tutorialUI->ActiveSelf()) << "map 1 shows the pointer";
   Ui()->SetTutorial();
-  EXPECT_TRUE(Ui()->tutorialUI->GetTransform()->GetPosition() ==
-              Ui()->pos_Scope->GetPosition());
+  EXPECT_TRUE(Ui()->tutorialUI->GetTransform()->GetPosition() == Ui()->pos_Scope->GetPosition());
   EXPECT_TRUE(Ui()->tutorialUI->GetComponent<Animator>()->IsTriggerSet("Tutorial"));
 }
 
