@@ -375,13 +375,14 @@ Button* AddButton(GameObject* go, Object* owner, std::function<void()> onClick) 
 Button* LabelButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                     const Color& color, const std::string& label, Object* owner,
                     std::function<void()> onClick, std::shared_ptr<Sprite> icon, Text** labelOut) {
-  const float radius = std::min(size.y * 0.5f, 64.0f);
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -10), size),
-               Color::Lerp(color, Color::Black(), 0.35f), Rounded(static_cast<int>(radius)));
+  const int radius = static_cast<int>(std::min(size.y * 0.5f, 64.0f));
+  // The shadow is the button's own child, so hiding the button hides all of it.
   GameObject* go = Ui::Placed(name, parent, position, size);
-  Image* face = Ui::AddImage(go, color, Rounded(static_cast<int>(radius)));
-  face->SetRaycastTarget(true);
   Transform* t = go->GetTransform();
+  Ui::AddImage(Ui::Placed("Shadow", t, {0, -10}, size), Color::Lerp(color, Color::Black(), 0.35f),
+               Rounded(radius));
+  Image* face = Ui::AddImage(Ui::Stretched("Face", t), color, Rounded(radius));
+  face->SetRaycastTarget(true);
   const float iconSize = size.y * 0.56f;
   float textOffset = 0.0f;
   if (icon) {
@@ -393,18 +394,22 @@ Button* LabelButton(const std::string& name, Transform* parent, Vector2 position
   Text* text = Ui::AddLabel(Ui::Placed("Label", t, {textOffset, 2}, {size.x - 20, size.y}), label,
                             std::min(64.0f, size.y * 0.42f), Color::White(), true);
   if (labelOut != nullptr) *labelOut = text;
-  return AddButton(go, owner, std::move(onClick));
+  Button* button = AddButton(go, owner, std::move(onClick));
+  button->SetTargetGraphic(face);
+  return button;
 }
 
 Button* IconButton(const std::string& name, Transform* parent, Vector2 position, float size,
                    const Color& color, Icon icon, Object* owner, std::function<void()> onClick) {
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -8), {size, size}),
-               Color(0, 0, 0, 0.3f), Ui::Circle());
   GameObject* go = Ui::Placed(name, parent, position, {size, size});
-  Image* face = Ui::AddImage(go, color, Ui::Circle());
+  Transform* t = go->GetTransform();
+  Ui::AddImage(Ui::Placed("Shadow", t, {0, -8}, {size, size}), Color(0, 0, 0, 0.3f), Ui::Circle());
+  Image* face = Ui::AddImage(Ui::Stretched("Face", t), color, Ui::Circle());
   face->SetRaycastTarget(true);
-  Picture("Icon", go->GetTransform(), {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
-  return AddButton(go, owner, std::move(onClick));
+  Picture("Icon", t, {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
+  Button* button = AddButton(go, owner, std::move(onClick));
+  button->SetTargetGraphic(face);
+  return button;
 }
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 position,

@@ -307,7 +307,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditBu
   ASSERT_TRUE(tutorial->IsRunning());
   Engine::Transform* inventoryButton = tutorial->btn_Inventory->GetTransform();
   Engine::Transform* home = ui_->m_HomeUI->GetTransform()->Find("Bottom");
-  const int sibling = home->Find("btn_InventoryShadow")->GetSiblingIndex() + 1;
+  const int sibling = home->Find("OnClickBtnShop")->GetSiblingIndex() + 1;  // Where it was.
   Frames(1);
   EXPECT_EQ(inventoryButton->GetParent(), tutorial->m_Layout.Get()) << "lifted above the cover";
   EXPECT_EQ(tutorial->m_HandTutorial->GetPosition(), inventoryButton->GetPosition());
