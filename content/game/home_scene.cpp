@@ -1,6 +1,7 @@
 // The home scene: its launcher, the workshop corner where the selected hand turns on its stand,
 // the anchors of the home, inventory and shop models, and the controller with the home music.
 // The home panel itself lives on the persistent level UI controller.
+#include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
@@ -43,9 +44,10 @@ void BuildWorkshop() {
   Solid("Wall", Mesh::CreateCube(), Color::FromHex(0x4b3c9c), {0, 6, 13}, {30, 12, 0.5f});
   Solid("WallStripe", Mesh::CreateCube(), Color::FromHex(0x5f4fc0), {0, 3.2f, 12.7f},
         {30, 1.2f, 0.2f});
-  Solid("StandBase", Mesh::CreateCylinder(1.7f, 0.3f, 32), Color::FromHex(0x2a2352), {0, 0.15f, 6});
-  Solid("StandTop", Mesh::CreateCylinder(1.45f, 0.25f, 32), Color::FromHex(0xffd23f),
-        {0, 0.42f, 6});
+  Solid("TurntableRim", Mesh::CreateCylinder(0.95f, 0.06f, 40), Color::FromHex(0x2a2352),
+        {0, 0.03f, 6});
+  Solid("Turntable", Mesh::CreateCylinder(0.85f, 0.12f, 40), Color::FromHex(0xffd23f),
+        {0, 0.06f, 6});
   GameObject* light = GameObject::Create("Light");
   auto* l = light->AddComponent<Light>();
   l->intensity = 1.1f;
@@ -53,28 +55,17 @@ void BuildWorkshop() {
   RenderSettings::SetAmbientColor(Color(0.5f, 0.48f, 0.62f, 1));
 }
 
-// Until the level UI controller is authored, a panel says the home screen is missing.
-void BuildPanel() {
-  GameObject* canvas = Ui::CanvasRoot("Canvas", 0);
-  Transform* t = canvas->GetTransform();
-  Ui::AddImage(Ui::Stretched("Background", t), Color::White(), Ui::SkyGradient());
-  GameObject* card = Ui::Placed("Panel", t, {0, 40}, {900, 720});
-  Ui::AddImage(card, Ui::Palette::Ink.WithAlpha(0.55f), Ui::Rounded(48));
-  Transform* c = card->GetTransform();
-  Ui::AddImage(Ui::Placed("Logo", c, {0, 170}, {260, 260}), Ui::Palette::Metal, Ui::ClawLogo());
-  Ui::AddLabel(Ui::Placed("Title", c, {0, -50}, {820, 130}), "Home Scene", 110, Color::White(),
-               true);
-  Ui::AddLabel(Ui::Placed("Note", c, {0, -200}, {800, 150}),
-               "The game manager is not authored yet,\nso the home screen cannot show.", 46,
-               Ui::Palette::SoftText);
-}
-
 void Build(Scene&) {
-  GameObject* camera = GameObject::Create("Main Camera");
-  camera->SetTag(Camera::kMainCameraTag);
-  camera->AddComponent<Camera>()->SetBackgroundColor(Ui::Palette::SkyTop);
-  camera->GetTransform()->SetPosition({0, 3.2f, -2.2f});
-  camera->GetTransform()->LookAt(Vector3(0, 1.7f, 6));
+  // The game manager's device carries the main camera and its hand camera across scenes; at home
+  // this camera draws after both (and clears what they drew), so the workshop corner is what
+  // shows, and it leaves out the hand layer, where the last level's hand still hangs.
+  GameObject* camera = GameObject::Create("Home Camera");
+  auto* view = camera->AddComponent<Camera>();
+  view->SetBackgroundColor(Ui::Palette::SkyTop);
+  view->SetDepth(2.0f);
+  view->SetCullingMask(~LayerMask::Of(LayerMask::kHand));
+  camera->GetTransform()->SetPosition({0, 2.4f, -0.4f});
+  camera->GetTransform()->LookAt(Vector3(0, 0.45f, 6));
   BuildWorkshop();
 
   GameObject* go = GameObject::Create("HomeLauncher");
@@ -88,25 +79,20 @@ void Build(Scene&) {
   // in front of the camera, where their screens leave room for them.
   GameObject* models = GameObject::Create("Models");
   GameObject* posHand = GameObject::Create("m_PosHand", models->GetTransform());
-  posHand->GetTransform()->SetPosition({0, 0.55f, 6});
+  posHand->GetTransform()->SetPosition({0, 0.12f, 6});
   GameObject* homeModel = GameObject::Create("m_HomeModel", models->GetTransform());
   GameObject* inventoryModel = GameObject::Create("m_EventoryModel", models->GetTransform());
-  inventoryModel->GetTransform()->SetPosition({0, 1.9f, 3.2f});
+  inventoryModel->GetTransform()->SetPosition({0, 0.6f, 4.5f});
   GameObject* shopModel = GameObject::Create("m_ShopModel", models->GetTransform());
-  shopModel->GetTransform()->SetPosition({0, 1.9f, 3.2f});
+  shopModel->GetTransform()->SetPosition({0, 0.6f, 4.5f});
 
-  Template* gameManager = Template::Find(Screens::kGameManagerTemplate);
-  if (gameManager == nullptr) {
-    BuildPanel();
-    return;
-  }
   GameObject* controller = GameObject::Create("HomeSceneManager");
   auto* music = controller->AddComponent<AudioSource>();
   music->SetClip(Screens::HomeMusic());
   music->SetLoop(true);
   music->SetPlayOnAwake(true);
   auto* home = controller->AddComponent<Velora::HomeSceneManager>();
-  home->gameManager = gameManager;
+  home->gameManager = GameManagerTemplate();
   home->m_PosHand = posHand->GetTransform();
   home->m_HomeModel = homeModel->GetTransform();
   home->m_EventoryModel = inventoryModel->GetTransform();

@@ -753,7 +753,7 @@ GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
   std::vector<MeshRenderer*> renderers;
   Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
   grabber->SetLocalPosition({0, 0.45f, 0});
-  grabber->SetLocalEulerAngles({-90, 0, 0});  // Fingers up.
+  grabber->SetLocalEulerAngles({90, 0, 0});  // Fingers up.
   Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
   Piece("Rod", r, Tube(), style.accent, {0, 0.35f, 0}, {0.08f, 0.12f, 0.08f});
   auto* home = root->AddComponent<HandHome>();

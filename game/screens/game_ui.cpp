@@ -31,7 +31,10 @@ void SetActive(const Ref<Engine::GameObject>& go, bool active) {
 }
 
 std::string HintCount(int freeHint) {
-  return freeHint > 0 ? "X" + std::to_string(freeHint) : std::string();
+  if (freeHint <= 0) return std::string();
+  std::string text = std::to_string(freeHint);
+  text.insert(text.begin(), 'X');  // Prefixing a literal trips a false g++ 12 warning.
+  return text;
 }
 
 // Moves `t` under `parent`, keeping where it is on screen.

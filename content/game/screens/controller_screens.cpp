@@ -1,6 +1,7 @@
-// The level UI controller's canvases: the home panel, the level HUD with its tutorials, the
-// lost-connection panel and the inventory tutorial on the screen canvas; the popup layer; and the
-// loading layer.
+// The level UI controller's screens on the persistent game manager: the home panel, the full
+// level HUD (markers, turns, level flash, scope overlay, scope and attack, hint, settings, the
+// way home, the first-level and hint tutorials), the lost-connection panel, the popup and
+// loading layers, the inventory tutorial, the audio manager and the popup templates.
 #include "content/game/screens/screen_kit.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
@@ -9,6 +10,7 @@
 #include "framework/remote_config/remote_config.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/ui_manager.hpp"
+#include "game/screens/audio_manager.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home.hpp"
 
@@ -19,11 +21,26 @@ namespace Ev = Quillmoor::Events;
 
 namespace {
 
-constexpr int kPopupSortingOrder = 100;
-constexpr int kTutorialSortingOrder = 200;
+// The screens under the popups, the inventory tutorial over the popups (it points into the
+// inventory), the loading panel over everything but the advertisements.
+constexpr int kScreensSortingOrder = 10;
+constexpr int kPopupSortingOrder = 40;
+constexpr int kTutorialSortingOrder = 50;
+constexpr int kLoadingSortingOrder = 60;
 
 Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
+}
+
+// An element anchored to a point of its parent (a screen corner, an edge's middle).
+GameObject* Anchored(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
+                     Vector2 size) {
+  GameObject* go = Ui::Node(name, parent);
+  RectTransform* rt = Ui::RectOf(go);
+  rt->SetAnchors(anchor, anchor);
+  rt->SetSizeDelta(size);
+  rt->SetAnchoredPosition(position);
+  return go;
 }
 
 // A gentle endless bob of `t` by `offset`, for pointers that call attention to themselves.
@@ -41,17 +58,28 @@ void Pulse(Transform* t, float scale, float seconds) {
       .SetUnscaled(true);
 }
 
-// A pointing hand whose picture bobs inside a holder that code may place.
-GameObject* Pointer(const std::string& name, Transform* parent, Vector2 position, float size,
-                    float angle = 0.0f) {
-  GameObject* holder = Ui::Placed(name, parent, position, {size, size});
-  GameObject* art = Ui::Placed("Hand", holder->GetTransform(), {0, -size * 0.5f}, {size, size});
+// A pointing hand whose picture bobs inside a holder that code may place; the fingertip is at
+// the holder's position.
+GameObject* Pointer(const std::string& name, Transform* parent, float size, float angle = 0.0f) {
+  GameObject* holder = Ui::Placed(name, parent, {0, 0}, {size, size});
+  Ui::RectOf(holder)->SetPivot({0.5f, 1.0f});
+  GameObject* art = Ui::Placed("Hand", holder->GetTransform(), {0, 0}, {size, size});
+  art->GetTransform()->SetLocalEulerAngles({0, 0, angle});
   Ui::AddImage(Ui::Placed("Shadow", art->GetTransform(), {6, -6}, {size, size}),
                Color(0, 0, 0, 0.35f), IconSprite(Icon::PointingHand));
-  Ui::AddImage(art, Color::White(), IconSprite(Icon::PointingHand));
-  art->GetTransform()->SetLocalEulerAngles({0, 0, angle});
-  Bob(art->GetTransform(), {0, -26}, 0.45f);
+  Ui::AddImage(Ui::Stretched("Picture", art->GetTransform()), Color::White(),
+               IconSprite(Icon::PointingHand));
+  Bob(art->GetTransform(), {0, -24}, 0.45f);
   return holder;
+}
+
+// A note in a white bubble.
+GameObject* Bubble(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
+                   const std::string& text) {
+  GameObject* bubble = Ui::Placed(name, parent, position, size);
+  Ui::AddImage(bubble, Color::White(), Rounded(40));
+  Ui::AddLabel(Ui::Stretched("Label", bubble->GetTransform()), text, 44, Colors::Ink, true);
+  return bubble;
 }
 
 // The scope's view: black around a round lens with a fine crosshair.
@@ -81,9 +109,16 @@ std::shared_ptr<Sprite> ScopeLens() {
 GameObject* BuildScopeOverlay(Transform* hud) {
   GameObject* overlay = Ui::Stretched("img_ScopeOverlay", hud);
   Transform* o = overlay->GetTransform();
-  Ui::AddImage(Ui::Placed("Lens", o, {0, 0}, {1200, 1200}), Color::White(), ScopeLens());
-  Ui::AddImage(Ui::Placed("Above", o, {0, 1560}, {1400, 1920}), Color::Black());
-  Ui::AddImage(Ui::Placed("Below", o, {0, -1560}, {1400, 1920}), Color::Black());
+  Ui::AddImage(Anchored("Lens", o, {0.5f, 0.5f}, {0, 0}, {1080, 1080}), Color::White(),
+               ScopeLens());
+  for (float side : {1.0f, -1.0f}) {
+    GameObject* band = Ui::Node(side > 0 ? "Above" : "Below", o);
+    RectTransform* rt = Ui::RectOf(band);
+    rt->SetAnchors({0, side > 0 ? 0.5f : 0.0f}, {1, side > 0 ? 1.0f : 0.5f});
+    rt->SetOffsetMin({0, side > 0 ? 538.0f : 0.0f});
+    rt->SetOffsetMax({0, side > 0 ? 0.0f : -538.0f});
+    Ui::AddImage(band, Color::Black());
+  }
   overlay->SetActive(false);
   return overlay;
 }
@@ -97,95 +132,105 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   hud->m_AnalyticsLogEvent = Shared<Ev::StringEvent>(Channel::LogEvent);
   hud->m_UnlimitedHands = Remote("unlimited_hands");
   ui.m_GameUI = hudRoot;
-
   GameObject* overlay = BuildScopeOverlay(h);
 
-  // The top: the portraits and the turn counter, always in view.
-  GameObject* turns = Ui::Placed("m_TurnUI", h, {0, 850}, {260, 110});
-  Ui::AddImage(turns, Colors::HudChip, Ui::Rounded(55));
-  Ui::AddImage(Ui::Placed("Icon", turns->GetTransform(), {-70, 0}, {84, 84}), Colors::Gold,
-               IconSprite(Icon::Grab));
-  ui.m_TxtTurn = Ui::AddLabel(Ui::Placed("m_TxtTurn", turns->GetTransform(), {40, 0}, {160, 100}),
-                              "x0", 64, Color::White(), true);
-  hud->m_TurnUI = turns;
-  GameObject* row = Ui::Placed("m_ContentHuman", h, {0, 700}, {960, 130});
+  // Always in view: the portraits and the turns left.
+  GameObject* row = Anchored("m_ContentHuman", h, {0.5f, 1}, {0, -150}, {900, 140});
   auto* layout = row->AddComponent<HorizontalLayoutGroup>();
-  layout->SetSpacing(18);
+  layout->SetSpacing(16.0f);
   layout->SetChildAlignment(TextAnchor::MiddleCenter);
   layout->SetChildForceExpandWidth(false);
   layout->SetChildForceExpandHeight(false);
   ui.m_ContentHuman = row->GetTransform();
   ui.m_HumanUITemplate = Template::Find(kHumanUI);
+  GameObject* turns = Anchored("m_TurnUI", h, {1, 1}, {-150, -290}, {240, 96});
+  Ui::AddImage(turns, Colors::HudChip, Rounded(40));
+  Picture("Icon", turns->GetTransform(), {-62, 0}, {70, 70}, IconSprite(Icon::Grab), Colors::Gold);
+  ui.m_TxtTurn = Ui::AddLabel(Ui::Placed("m_TxtTurn", turns->GetTransform(), {30, 0}, {130, 90}),
+                              "x0", 60, Color::White(), true);
+  hud->m_TurnUI = turns;
 
-  // The normal controls.
+  // The normal controls: home, settings and the hint.
   GameObject* normal = Ui::Stretched("m_GameUI", h);
   hud->m_GameUI = normal;
   Transform* n = normal->GetTransform();
-  Button* home = IconButton("btn_Home", n, {-445, 850}, 130, Colors::Ribbon, Icon::Home, hud,
+  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {120, 120});
+  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, 120,
+                            Ui::Palette::Ink.WithAlpha(0.7f), Icon::Home, hud,
                             [hud] { hud->OnClickBtnHome(); });
   hud->btn_Home = home->GetGameObject();
   ui.btn_Home = home->GetGameObject();
-  IconButton("OnClickBtnSetting", n, {445, 850}, 130, Colors::Ribbon, Icon::Gear, hud,
+  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {250, -290}, {120, 120});
+  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, 120,
+             Ui::Palette::Ink.WithAlpha(0.7f), Icon::Gear, hud,
              [hud] { hud->OnClickBtnSetting(); });
-  Button* hint = IconButton("btn_Hint", n, {-440, -330}, 150, Colors::Win, Icon::Bulb, hud,
-                            [hud] { hud->OnClickBtnHint(); });
+  GameObject* hintHolder = Anchored("HintButton", n, {0, 0}, {160, 520}, {150, 150});
+  Button* hint = IconButton("btn_Hint", hintHolder->GetTransform(), {0, 0}, 150, Colors::Win,
+                            Icon::Bulb, hud, [hud] { hud->OnClickBtnHint(); });
   hud->btn_Hint = hint;
-  GameObject* ads = Ui::Placed("m_AdsHint", hint->GetTransform(), {52, 52}, {70, 70});
+  GameObject* ads = Ui::Placed("m_AdsHint", hint->GetTransform(), {54, 54}, {72, 72});
   Ui::AddImage(ads, Colors::Video, Ui::Circle());
   Ui::AddImage(Ui::Placed("Icon", ads->GetTransform(), {0, 0}, {44, 44}), Color::White(),
                IconSprite(Icon::Video));
   hud->m_AdsHint = ads;
-  GameObject* count = Ui::Placed("HintCount", hint->GetTransform(), {50, -52}, {84, 56});
-  hud->txt_Hint = Ui::AddLabel(count, "", 42, Color::White(), true);
-  GameObject* hintTip = Ui::Placed("m_TutorialHint", n, {-150, -330}, {360, 120});
-  Ui::AddImage(hintTip, Color::White(), Ui::Rounded(40));
-  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Need a hint?", 44, Colors::Ink,
-               true);
-  Pointer("Arrow", hintTip->GetTransform(), {-200, 0}, 120, -90);
+  // The hints left, under the bulb inside the button (hidden on the first two levels).
+  if (Transform* icon = hint->GetTransform()->Find("Icon")) {
+    Ui::RectOf(icon->GetGameObject())->SetAnchoredPosition({0, 16});
+    Ui::RectOf(icon->GetGameObject())->SetSizeDelta({72, 72});
+  }
+  hud->txt_Hint = Ui::AddLabel(Ui::Placed("txt_Hint", hint->GetTransform(), {0, -42}, {120, 48}),
+                               "", 38, Colors::Ink, true);
+  // The second level's pointer to the hint button.
+  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {420, 640}, {360, 120});
+  Ui::AddImage(hintTip, Color::White(), Rounded(40));
+  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Stuck? Try a hint!", 42,
+               Colors::Ink, true);
+  GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, 135);
+  Ui::RectOf(arrow)->SetAnchoredPosition({-200, -40});
   hintTip->SetActive(false);
   hud->m_TutorialHint = hintTip;
 
-  // The scope's controls.
+  // While aiming through the scope.
   GameObject* scoped = Ui::Stretched("m_ScopeUI", h);
   hud->m_ScopeUI = scoped;
-  Label("Zoom", scoped->GetTransform(), {0, 560}, {800, 80}, "Pinch to zoom", 44,
-        Color::White().WithAlpha(0.85f), true);
+  Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 0}, {0, 430}, {900, 80}),
+               "Tap the claw to fire", 50, Color::White(), true);
   scoped->SetActive(false);
 
-  // Scope and attack, over both sets.
-  Button* scope = IconButton("btn_Scope", h, {-300, -760}, 210, Colors::Ribbon, Icon::Scope, hud,
-                             [hud] { hud->OnClickBtnScope(); });
-  Button* attack = IconButton("btn_Attack", h, {290, -760}, 270, Colors::Lose, Icon::Grab, hud,
-                              [hud] { hud->OnClickBtnAttack(); });
+  // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
+  GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 250}, {190, 190});
+  Button* scope =
+      IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
+                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); });
+  GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 260}, {260, 260});
+  Button* attack = IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose,
+                              Icon::Grab, hud, [hud] { hud->OnClickBtnAttack(); });
   hud->btn_Attack = attack;
 
-  // The first level's tutorial: the tap hint over the attack button, the hand on the human and
-  // the pointer at the scope button.
-  GameObject* tap = Ui::Placed("m_TutorialTap", h, {290, -760}, {340, 340});
-  Ui::AddImage(Ui::Placed("Ring", tap->GetTransform(), {0, 0}, {340, 340}), Colors::Gold,
-               IconSprite(Icon::Ring));
-  Pulse(tap->GetTransform()->GetChild(0), 1.12f, 0.4f);
-  GameObject* tapNote = Ui::Placed("Note", tap->GetTransform(), {-40, 250}, {420, 110});
-  Ui::AddImage(tapNote, Color::White(), Ui::Rounded(40));
-  Ui::AddLabel(Ui::Stretched("Label", tapNote->GetTransform()), "Tap to grab!", 48, Colors::Ink,
-               true);
+  // The first level's tutorial: the tap hint over the attack button and the hand on the human.
+  GameObject* tap = Anchored("m_TutorialTap", h, {1, 0}, {-210, 260}, {330, 330});
+  GameObject* ring = Ui::Stretched("Ring", tap->GetTransform());
+  Ui::AddImage(ring, Colors::Gold, IconSprite(Icon::Ring));
+  Pulse(ring->GetTransform(), 1.12f, 0.4f);
+  Bubble("Note", tap->GetTransform(), {-60, 250}, {400, 110}, "Tap to grab!");
   tap->SetActive(false);
   hud->m_TutorialTap = tap;
-  GameObject* handUi = Pointer("m_HandUI", h, {0, 0}, 150);
-  Ui::RectOf(handUi)->SetPivot({0.5f, 1.0f});
+  GameObject* handUi = Pointer("m_HandUI", h, 150);
   handUi->SetActive(false);
   hud->m_HandUI = handUi;
-  GameObject* pointer = Pointer("tutorialUI", h, {-300, -560}, 150, 180);
-  GameObject* pointerNote = Ui::Placed("Note", pointer->GetTransform(), {0, 150}, {480, 110});
-  Ui::AddImage(pointerNote, Color::White(), Ui::Rounded(40));
-  Ui::AddLabel(Ui::Stretched("Label", pointerNote->GetTransform()), "Aim with the scope", 44,
-               Colors::Ink, true);
+  // The first map's pointer: "drag to aim" until the player drags, then it points at the scope.
+  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {0, -380}, {10, 10});
+  GameObject* loop =
+      Bubble("infinite", pointer->GetTransform(), {0, 120}, {420, 110}, "Drag to aim");
+  Pointer("Pointer", pointer->GetTransform(), 150, 180);
   pointer->SetActive(false);
   ui.tutorialUI = pointer;
+  ui.infinite = loop;
   ui.pos_Scope = scope->GetTransform();
 
-  // The level number flashes in the middle.
-  ui.txt_Level = Label("txt_Level", h, {0, 280}, {900, 200}, "", 130, Color::White(), true);
+  // The level number flashes below the markers.
+  ui.txt_Level = Ui::AddLabel(Anchored("txt_Level", h, {0.5f, 1}, {0, -430}, {900, 170}), "", 130,
+                              Color::White(), true);
   ui.txt_Level->GetTransform()->SetLocalScale(Vector3::Zero());
 
   if (device != nullptr) {
@@ -199,44 +244,48 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
 HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   GameObject* panel = Ui::Stretched("HomeUI", canvas);
   panel->SetActive(false);
+  ui.m_HomeUI = panel;
   Transform* p = panel->GetTransform();
   auto* home = panel->AddComponent<HomeUI>();
   home->m_LevelUnlockFristHand = Remote("level_unlock_first_hand");
-  ui.m_HomeUI = panel;
 
-  home->txt_Coin = CoinChip("CoinChip", p, {-300, 850}, "txt_Coin");
-  IconButton("OnClickBtnSetting", p, {445, 850}, 130, Colors::Ribbon, Icon::Gear, home,
+  GameObject* top = Anchored("Top", p, {0.5f, 1}, {0, -120}, {1080, 160});
+  Transform* t = top->GetTransform();
+  home->txt_Coin = CoinChip("CoinChip", t, {-300, 0}, "txt_Coin");
+  IconButton("OnClickBtnSetting", t, {440, 0}, 130, Colors::Ribbon, Icon::Gear, home,
              [home] { home->OnClickBtnSetting(); });
-  Text* title = Label("Title", p, {0, 640}, {1000, 170}, "Hand Grab", 130, Color::White(), true);
-  Label("TitleShadow", p, {6, 632}, {1000, 170}, "Hand Grab", 130, Color(0, 0, 0, 0.25f), true)
-      ->GetTransform()
-      ->SetAsFirstSibling();
-  (void)title;
+  GameObject* titleArea = Anchored("TitleArea", p, {0.5f, 1}, {0, -330}, {1080, 200});
+  Label("TitleShadow", titleArea->GetTransform(), {6, -8}, {1000, 170}, "Hand Grab", 130,
+        Color(0, 0, 0, 0.25f), true);
+  Label("HomeTitle", titleArea->GetTransform(), {0, 0}, {1000, 170}, "Hand Grab", 130,
+        Color::White(), true);
 
-  GameObject* levelPill = Ui::Placed("LevelPill", p, {0, -390}, {400, 100});
-  Ui::AddImage(levelPill, Colors::HudChip, Ui::Rounded(50));
+  GameObject* bottom = Anchored("Bottom", p, {0.5f, 0}, {0, 420}, {1080, 800});
+  Transform* b = bottom->GetTransform();
+  GameObject* levelPill = Ui::Placed("LevelPill", b, {0, 250}, {400, 100});
+  Ui::AddImage(levelPill, Colors::HudChip, Rounded(50));
   home->txt_Level = Ui::AddLabel(Ui::Stretched("txt_Level", levelPill->GetTransform()), "Level 1",
                                  60, Color::White(), true);
   LabelButton(
-      "OnClickBtnStartFight", p, {0, -570}, {640, 200}, Colors::Go, "PLAY", home,
+      "OnClickBtnStartFight", b, {0, 70}, {640, 200}, Colors::Go, "PLAY", home,
       [home] { home->OnClickBtnStartFight(); }, IconSprite(Icon::Play));
   LabelButton(
-      "OnClickBtnShop", p, {-240, -800}, {400, 150}, Colors::Win, "Shop", home,
+      "OnClickBtnShop", b, {-240, -170}, {400, 150}, Colors::Win, "Shop", home,
       [home] { home->OnClickBtnShop(); }, IconSprite(Icon::Shop));
   home->btn_Inventory = LabelButton(
-      "btn_Inventory", p, {240, -800}, {400, 150}, Colors::Ribbon, "Hands", home,
+      "btn_Inventory", b, {240, -170}, {400, 150}, Colors::Ribbon, "Hands", home,
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
 
   // A developer's level picker, authored but kept hidden from players.
-  GameObject* picker = Ui::Placed("LevelPicker", p, {0, 420}, {700, 120});
-  Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Ui::Rounded(30));
+  GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 120});
+  Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Rounded(30));
   GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 100});
+  Ui::AddImage(field, Color::FromHex(0xe9e4ff))->SetRaycastTarget(true);
   auto* input = field->AddComponent<InputField>();
-  Text* fieldText = Ui::AddLabel(Ui::Stretched("Text", field->GetTransform()), "", 48, Colors::Ink);
-  input->SetTextComponent(fieldText);
+  input->SetTextComponent(
+      Ui::AddLabel(Ui::Stretched("Text", field->GetTransform()), "", 48, Colors::Ink));
   input->SetContentType(InputField::ContentType::IntegerNumber);
   input->SetCharacterLimit(3);
-  Ui::AddImage(field, Color::FromHex(0xe9e4ff))->SetRaycastTarget(true);
   input->onValueChanged.AddPersistentListener(
       home, [home](const std::string& text) { home->OnStringLevel(text); });
   LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 100}, Colors::Ribbon,
@@ -265,12 +314,10 @@ void BuildInventoryTutorial(Velora::UIManager& ui, HomeUI* home, Transform* root
   auto* tutorial = tutorialGo->AddComponent<TutorialGame>();
   tutorial->m_Mask = Ui::Stretched("m_Mask", t)->GetTransform();
   tutorial->m_Layout = Ui::Stretched("m_Layout", t)->GetTransform();
-  Label("Note", t, {0, 300}, {900, 160}, "You got a new hand!\nLet's paint it.", 60, Color::White(),
+  Label("Note", t, {0, 300}, {900, 160}, "You got a new hand!\nLet's build it.", 60, Color::White(),
         true);
-  GameObject* hand = Pointer("m_HandTutorial", t, {0, 0}, 160);
-  Ui::RectOf(hand)->SetPivot({0.5f, 1.0f});
-  tutorial->m_HandTutorial = hand->GetTransform();
-  tutorial->btn_Inventory = home != nullptr ? home->btn_Inventory : nullptr;
+  tutorial->m_HandTutorial = Pointer("m_HandTutorial", t, 160)->GetTransform();
+  tutorial->btn_Inventory = home->btn_Inventory;
   tutorialGo->SetActive(false);
   ui.m_TutorialGame = tutorialGo;
 }
@@ -284,12 +331,11 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   HomeUI* home = BuildHomePanel(ui, screens->GetTransform());
   BuildHud(ui, device, screens->GetTransform());
   BuildLostConnection(ui, screens->GetTransform());
-
   GameObject* popups = Ui::CanvasRoot("PopupCanvas", kPopupSortingOrder, root);
   ui.m_PopUp = Ui::Stretched("m_PopUp", popups->GetTransform())->GetTransform();
   BuildInventoryTutorial(ui, home, root);
-  GameObject* loading = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root);
-  ui.m_Canvas1 = loading->GetTransform();
+  ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
+  BuildAudioManager(root);
 
   ui.m_SettingUI = Template::Find(kSettingUI);
   ui.m_LoadingSceneUI = Template::Find(kLoadingSceneUI);

@@ -72,7 +72,7 @@ EffectCoin* AddCoinEffect(Transform* parent, Vector2 position, Transform* target
 GameObject* BuildSettings(Transform* parent) {
   GameObject* root = PopupRoot(kSettingUI, parent);
   auto* ui = root->AddComponent<SettingUI>();
-  const Vector2 size{880, 860};
+  const Vector2 size{880, 780};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Settings");
@@ -82,12 +82,12 @@ GameObject* BuildSettings(Transform* parent) {
     Icon icon;
     float y;
   };
-  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 180},
-                      {"tg_Music", "Music", Icon::Music, 0},
-                      {"tg_Vibration", "Vibration", Icon::Vibrate, -180}};
+  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 150},
+                      {"tg_Music", "Music", Icon::Music, -20},
+                      {"tg_Vibration", "Vibration", Icon::Vibrate, -190}};
   for (const Row& row : rows) {
     GameObject* band = Ui::Placed(std::string(row.label) + "Row", c, {0, row.y}, {760, 150});
-    Ui::AddImage(band, Color::FromHex(0xe9e4ff), Ui::Rounded(40));
+    Ui::AddImage(band, Color::FromHex(0xe9e4ff), Rounded(40));
     Transform* b = band->GetTransform();
     Picture("Icon", b, {-300, 0}, {90, 90}, IconSprite(row.icon), Colors::Ribbon);
     Ui::AddLabel(Ui::Placed("Label", b, {-60, 0}, {320, 100}), row.label, 58, Colors::Ink, true,
@@ -142,12 +142,13 @@ GameObject* BuildDailyReward(Transform* parent) {
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
   Transform* r = root->GetTransform();
-  ui->txt_Coin = CoinChip("CoinChip", r, {0, 820}, "txt_Coin");
-  const Vector2 size{960, 1500};
-  GameObject* card = Card("Card", r, {0, -20}, size);
+  // Over the home panel's own counter, so the balance seems to count up in place.
+  ui->txt_Coin = CoinChip("CoinChip", r, {-300, 840}, "txt_Coin");
+  const Vector2 size{960, 1440};
+  GameObject* card = Card("Card", r, {0, -70}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Daily Reward");
-  Label("Subtitle", c, {0, 590}, {880, 70}, "Come back every day for more!", 44, Colors::InkSoft);
+  Label("Subtitle", c, {0, 560}, {880, 70}, "Come back every day for more!", 44, Colors::InkSoft);
 
   const std::vector<DayReward> days = DailyRewards();
   for (size_t i = 0; i < days.size() && i < 7; ++i) {
@@ -156,8 +157,7 @@ GameObject* BuildDailyReward(Transform* parent) {
         last ? Vector2(0, -250) : Vector2(-290.0f + 290.0f * (i % 3), i < 3 ? 370.0f : 60.0f);
     const Vector2 daySize = last ? Vector2(850, 250) : Vector2(270, 290);
     GameObject* dayGo = Ui::Placed("Day" + std::to_string(i + 1), c, pos, daySize);
-    Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff),
-                 Ui::Rounded(36));
+    Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff), Rounded(36));
     Transform* d = dayGo->GetTransform();
     auto* day = dayGo->AddComponent<RewardDay>();
     day->coinReward = days[i].coinReward;
@@ -180,13 +180,13 @@ GameObject* BuildDailyReward(Transform* parent) {
                    {last ? 520.0f : daySize.x, 70}),
         "", last ? 56 : 40, Colors::Ink, true);
     GameObject* done = Ui::Stretched("finishReward", d);
-    Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Ui::Rounded(36));
+    Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);
     done->SetActive(false);
     day->finishReward = done;
     ui->rewardDays.emplace_back(day);
   }
-  LabelButton("OnClickBtnClaim", c, {-215, -560}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
+  LabelButton("OnClickBtnClaim", c, {-215, -545}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
               [ui] { ui->OnClickBtnClaim(); });
   LabelButton(
       "OnClickBtnX2Claim", c, {215, -560}, {400, kButtonHeight}, Colors::Video, "x2", ui,
@@ -212,7 +212,7 @@ Slider* Needle(Transform* parent, Vector2 position) {
   auto* needleRect = Ui::RectOf(needle);
   needleRect->SetPivot({0.5f, 0.0f});
   needleRect->SetAnchoredPosition({0, -168});
-  Ui::AddImage(needle, Color::White(), Ui::Rounded(12));
+  Ui::AddImage(needle, Color::White(), Rounded(12));
   Picture("Hub", d, {0, -168}, {70, 70}, Ui::Circle(), Colors::Ink);
   auto* slider = dial->AddComponent<Slider>();
   slider->SetInteractable(false);  // The needle swings by itself; it is not the player's to set.
@@ -245,7 +245,7 @@ GameObject* BuildReward(Transform* parent) {
   Picture("RewardCoin", w, {-120, 540}, {110, 110}, CoinSprite());
   ui->txt_CoinRewardWin = Ui::AddLabel(Ui::Placed("txt_CoinRewardWin", w, {70, 540}, {300, 110}),
                                        "0", 88, Colors::Ink, true, TextAnchor::MiddleLeft);
-  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 330}, {250, 250});
+  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 380}, {200, 200});
   ui->img_NewSkin = Ui::AddImage(skin, Color::White(), Ui::ClawLogo());
   ui->img_NewSkin->SetPreserveAspect(true);
   Image* mask =
@@ -259,7 +259,7 @@ GameObject* BuildReward(Transform* parent) {
       Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -160}, {600, 70}),
                    "Loading 0%", 46, Colors::InkSoft, true);
 
-  GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -200}, {960, 700});
+  GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -240}, {960, 700});
   ui->m_PlusCoin = plus;
   Transform* p = plus->GetTransform();
   ui->ratioCoin = Needle(p, {0, 190});
@@ -272,7 +272,7 @@ GameObject* BuildReward(Transform* parent) {
   TextButton("OnClickBtnNoThanks", p, {0, -320}, "No, thanks", ui,
              [ui] { ui->OnClickBtnNoThanks(); });
 
-  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -300}, {960, 500});
+  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -160}, {960, 500});
   ui->m_NoThanks = next;
   LabelButton(
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
@@ -282,7 +282,7 @@ GameObject* BuildReward(Transform* parent) {
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
-  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -300}, {960, 500});
+  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -160}, {960, 500});
   ui->m_NoThank1 = gift;
   Label("GiftNote", gift->GetTransform(), {0, 110}, {860, 120},
         "A new hand is waiting for you at home!", 46, Colors::Ribbon, true);
@@ -296,7 +296,7 @@ GameObject* BuildReward(Transform* parent) {
   ui->m_Lose = lose;
   const Vector2 loseSize{940, 1000};
   Transform* l = Card("Card", lose->GetTransform(), {0, -40}, loseSize)->GetTransform();
-  Ribbon(l, loseSize.y, "Out of Turns", Colors::Lose);
+  Ribbon(l, loseSize.y, "Level Failed", Colors::Lose);
   Picture("Claw", l, {0, 250}, {220, 220}, Ui::ClawLogo(), Colors::Quiet);
   Label("Note", l, {0, 90}, {860, 80}, "So close! Your reward:", 48, Colors::InkSoft, true);
   Picture("RewardCoin", l, {-100, -20}, {100, 100}, CoinSprite());
@@ -398,14 +398,14 @@ GameObject* BuildLoading(Transform* parent) {
       Picture("logo", r, {0, 170}, {380, 380}, Ui::ClawLogo(), Ui::Palette::Metal)->GetTransform();
   Label("Title", r, {0, -130}, {1000, 150}, "Hand Grab", 120, Color::White(), true);
   GameObject* track = Ui::Placed("ProgressTrack", r, {0, -600}, {780, 56});
-  Ui::AddImage(track, Ui::Palette::Ink.WithAlpha(0.45f), Ui::Rounded(28));
+  Ui::AddImage(track, Ui::Palette::Ink.WithAlpha(0.45f), Rounded(28));
   GameObject* bar = Ui::Node("img_Process", track->GetTransform());
   RectTransform* rect = Ui::RectOf(bar);
   rect->SetAnchors({0, 0.5f}, {0, 0.5f});
   rect->SetPivot({0, 0.5f});
   rect->SetAnchoredPosition({8, 0});
   rect->SetSizeDelta({764, 40});
-  Ui::AddImage(bar, Ui::Palette::Gold, Ui::Rounded(20));
+  Ui::AddImage(bar, Ui::Palette::Gold, Rounded(20));
   ui->img_Process = rect;
   ui->m_Process = Label("m_Process", r, {0, -680}, {780, 70}, "loading 0%...", 46, Color::White());
   return root;

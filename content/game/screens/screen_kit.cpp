@@ -265,6 +265,13 @@ std::shared_ptr<Sprite> IconSprite(Icon icon) {
   return sprite;
 }
 
+std::shared_ptr<Sprite> Rounded(int radius) {
+  static std::map<int, std::shared_ptr<Sprite>> made;
+  std::shared_ptr<Sprite>& sprite = made[radius];
+  if (!sprite) sprite = Ui::Rounded(radius);
+  return sprite;
+}
+
 std::shared_ptr<Sprite> CoinSprite() {
   static const std::shared_ptr<Sprite> sprite = [] {
     const Vector2 c(64, 64);
@@ -316,19 +323,6 @@ std::shared_ptr<Sprite> DialSprite() {
   return sprite;
 }
 
-std::shared_ptr<Sprite> Gloss() {
-  static const std::shared_ptr<Sprite> sprite = [] {
-    auto tex = Texture2D::Create(2, 64);
-    for (int y = 0; y < 64; ++y)
-      for (int x = 0; x < 2; ++x)
-        tex->SetPixel(x, y, Color32(Color(1, 1, 1, 0.18f * y / 63.0f)));
-    tex->Apply();
-    tex->name = "Gloss";
-    return Sprite::Create(tex);
-  }();
-  return sprite;
-}
-
 // ---------------------------------------------------------------------------------------------
 // Builders
 
@@ -354,9 +348,9 @@ GameObject* PopupRoot(const std::string& name, Transform* parent) {
 GameObject* Card(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                  const Color& color) {
   Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size),
-               Color(0, 0, 0, 0.28f), Ui::Rounded(56));
+               Color(0, 0, 0, 0.28f), Rounded(56));
   GameObject* card = Ui::Placed(name, parent, position, size);
-  Image* face = Ui::AddImage(card, color, Ui::Rounded(56));
+  Image* face = Ui::AddImage(card, color, Rounded(56));
   face->SetRaycastTarget(true);
   return card;
 }
@@ -365,9 +359,9 @@ Text* Ribbon(Transform* card, float cardHeight, const std::string& title, const 
   const float width = static_cast<RectTransform*>(card)->GetSizeDelta().x * 0.86f;
   GameObject* ribbon = Ui::Placed("Ribbon", card, {0, cardHeight * 0.5f}, {width, 140});
   Ui::AddImage(Ui::Placed("RibbonShadow", card, {0, cardHeight * 0.5f - 10}, {width, 140}),
-               Color(0, 0, 0, 0.25f), Ui::Rounded(70));
+               Color(0, 0, 0, 0.25f), Rounded(70));
   ribbon->GetTransform()->SetAsLastSibling();
-  Ui::AddImage(ribbon, color, Ui::Rounded(70));
+  Ui::AddImage(ribbon, color, Rounded(70));
   return Ui::AddLabel(Ui::Stretched("Title", ribbon->GetTransform()), title, 70, Color::White(),
                       true);
 }
@@ -381,14 +375,14 @@ Button* AddButton(GameObject* go, Object* owner, std::function<void()> onClick) 
 Button* LabelButton(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                     const Color& color, const std::string& label, Object* owner,
                     std::function<void()> onClick, std::shared_ptr<Sprite> icon, Text** labelOut) {
-  const float radius = std::min(size.y * 0.5f, 64.0f);
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -10), size),
-               Color::Lerp(color, Color::Black(), 0.35f), Ui::Rounded(static_cast<int>(radius)));
+  const int radius = static_cast<int>(std::min(size.y * 0.5f, 64.0f));
+  // The shadow is the button's own child, so hiding the button hides all of it.
   GameObject* go = Ui::Placed(name, parent, position, size);
-  Image* face = Ui::AddImage(go, color, Ui::Rounded(static_cast<int>(radius)));
-  face->SetRaycastTarget(true);
-  Ui::AddImage(Ui::Stretched("Gloss", go->GetTransform()), Color::White(), Gloss());
   Transform* t = go->GetTransform();
+  Ui::AddImage(Ui::Placed("Shadow", t, {0, -10}, size), Color::Lerp(color, Color::Black(), 0.35f),
+               Rounded(radius));
+  Image* face = Ui::AddImage(Ui::Stretched("Face", t), color, Rounded(radius));
+  face->SetRaycastTarget(true);
   const float iconSize = size.y * 0.56f;
   float textOffset = 0.0f;
   if (icon) {
@@ -400,18 +394,22 @@ Button* LabelButton(const std::string& name, Transform* parent, Vector2 position
   Text* text = Ui::AddLabel(Ui::Placed("Label", t, {textOffset, 2}, {size.x - 20, size.y}), label,
                             std::min(64.0f, size.y * 0.42f), Color::White(), true);
   if (labelOut != nullptr) *labelOut = text;
-  return AddButton(go, owner, std::move(onClick));
+  Button* button = AddButton(go, owner, std::move(onClick));
+  button->SetTargetGraphic(face);
+  return button;
 }
 
 Button* IconButton(const std::string& name, Transform* parent, Vector2 position, float size,
                    const Color& color, Icon icon, Object* owner, std::function<void()> onClick) {
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -8), {size, size}),
-               Color(0, 0, 0, 0.3f), Ui::Circle());
   GameObject* go = Ui::Placed(name, parent, position, {size, size});
-  Image* face = Ui::AddImage(go, color, Ui::Circle());
+  Transform* t = go->GetTransform();
+  Ui::AddImage(Ui::Placed("Shadow", t, {0, -8}, {size, size}), Color(0, 0, 0, 0.3f), Ui::Circle());
+  Image* face = Ui::AddImage(Ui::Stretched("Face", t), color, Ui::Circle());
   face->SetRaycastTarget(true);
-  Picture("Icon", go->GetTransform(), {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
-  return AddButton(go, owner, std::move(onClick));
+  Picture("Icon", t, {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
+  Button* button = AddButton(go, owner, std::move(onClick));
+  button->SetTargetGraphic(face);
+  return button;
 }
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 position,
@@ -426,7 +424,7 @@ Button* TextButton(const std::string& name, Transform* parent, Vector2 position,
 Text* CoinChip(const std::string& name, Transform* parent, Vector2 position,
                const std::string& textName, const Color& chip) {
   GameObject* go = Ui::Placed(name, parent, position, {330, 104});
-  Ui::AddImage(go, chip, Ui::Rounded(52));
+  Ui::AddImage(go, chip, Rounded(52));
   Picture("CoinIcon", go->GetTransform(), {-115, 0}, {96, 96}, CoinSprite());
   return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {40, 0}, {220, 96}), "0", 56,
                       Color::White(), true, TextAnchor::MiddleLeft);

@@ -55,12 +55,12 @@ enum class Icon {
 
 // White pictograms for tinting, drawn once per process.
 std::shared_ptr<Engine::Sprite> IconSprite(Icon icon);
+// A rounded rectangle for sliced images (corners `radius` pixels round), made once per radius.
+std::shared_ptr<Engine::Sprite> Rounded(int radius);
 // A gold coin in its own colours.
 std::shared_ptr<Engine::Sprite> CoinSprite();
 // The multiplier dial: a half ring in five bands (3, 5, 10, 5, 3) from left to right.
 std::shared_ptr<Engine::Sprite> DialSprite();
-// A vertical gradient for panels and buttons, light at the top.
-std::shared_ptr<Engine::Sprite> Gloss();
 
 // A root covering its parent with a dimmed backdrop that takes every tap, for a popup.
 Engine::GameObject* PopupRoot(const std::string& name, Engine::Transform* parent);

@@ -1,6 +1,6 @@
 // The game's screens as authored content: the popup, panel, marker and coin templates, the level
-// UI controller's canvas (home panel, level HUD, popup and loading layers), the audio manager
-// with every sound, and the home scene's stand and music.
+// UI controller's screens on the game manager (home panel, full HUD, popup and loading layers,
+// inventory tutorial, audio manager), and the home music.
 #pragma once
 
 #include <memory>
@@ -30,13 +30,6 @@ inline constexpr const char* kBonusCoinUI = "BonusCoinUI";
 inline constexpr const char* kLoadingSceneUI = "LoadingSceneUI";
 inline constexpr const char* kHumanUI = "HumanUI";
 inline constexpr const char* kCoinIcon = "CoinIcon";
-// The persistent game manager the home scene creates when none exists.
-inline constexpr const char* kGameManagerTemplate = "GameManager";
-
-// Sorting orders of the controller's canvases: screens, popups over them, the loading panel over
-// everything but the advertisements.
-inline constexpr int kScreensSortingOrder = 10;
-inline constexpr int kLoadingSortingOrder = 400;
 
 // Registers every screen template (once per world; later calls change nothing).
 void RegisterTemplates();
@@ -51,10 +44,10 @@ struct DayReward {
 // the days it lacks give 100 coins each.
 std::vector<DayReward> DailyRewards();
 
-// Builds the level UI controller's screens under `root` (an object of the game manager's tree):
-// a screen canvas with the home panel, the level HUD and the popup layer, and a loading canvas;
-// fills the controller's containers, panels, texts and popup templates, and the hand device's
-// buttons and scope overlay.
+// The level UI controller's screens under `root` (the game manager's object): a screen canvas
+// with the home panel, the full level HUD and the lost-connection panel; the popup layer; the
+// inventory tutorial; the loading layer; the audio manager. Fills the controller's containers,
+// panels, texts and popup templates, and the hand device's buttons, scope overlay and prompt.
 void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Engine::Transform* root);
 
 // The audio manager with every sound, on a new object under `parent`.

@@ -97,8 +97,10 @@ TEST_F(ResultTest, ALossPaysTenAHumanAdvancesTheLevelButNotTheMap) {
 }
 
 TEST_F(ResultTest, AfterTheLastMapPlayGoesOnFromMapThree) {
-  Build(10);
-  for (auto [from, to] : {std::pair{8, 9}, std::pair{9, 3}, std::pair{1, 2}}) {
+  Build();
+  const int last = gm_->MaxMap();
+  ASSERT_GE(last, 4);
+  for (auto [from, to] : {std::pair{last - 2, last - 1}, std::pair{last - 1, 3}, std::pair{1, 2}}) {
     D().CurrentLevel = 6;
     D().CurrentLevelMap = from;
     Ref<GameObject> popup = Open(true, 1)->GetGameObject();
@@ -109,8 +111,9 @@ TEST_F(ResultTest, AfterTheLastMapPlayGoesOnFromMapThree) {
 }
 
 TEST_F(ResultTest, TheNextHandFillsInOverHalfASecondAndOpensWhenThisLevelUnlocksIt) {
-  SetRemote("level_unlock_first_hand", "10");  // The first hand out of the way; hand 2 at 5.
+  SetRemote("level_unlock_first_hand", "10");  // The first hand out of the way.
   Build();
+  hands_->Find(2)->LevelUnlock = 5;
   struct Case {
     int level;
     float endFill;
@@ -145,6 +148,7 @@ TEST_F(ResultTest, TheNextHandFillsInOverHalfASecondAndOpensWhenThisLevelUnlocks
 TEST_F(ResultTest, WatchingForCoinsStopsTheProgressSoTheNewHandDoesNotOpen) {
   SetRemote("level_unlock_first_hand", "10");
   Build();
+  hands_->Find(2)->LevelUnlock = 5;
   D().CurrentLevel = 4;
   PopUpReward* p = Open(true, 1);
   Frames(3);
@@ -156,8 +160,9 @@ TEST_F(ResultTest, WatchingForCoinsStopsTheProgressSoTheNewHandDoesNotOpen) {
 
 TEST_F(ResultTest, WithNoHandLeftToUnlockTheAvatarIsHidden) {
   Build();
-  D().CurrentLevel = 12;
+  D().CurrentLevel = 31;
   PopUpReward* p = Open(true, 1);
+  ASSERT_NE(p, nullptr);
   EXPECT_FALSE(p->img_NewSkin->GetGameObject()->ActiveSelf());
 }
 
@@ -235,9 +240,10 @@ TEST_F(ResultTest, TheWaysOutLoadTheNextMapTheSameMapOrHomeAndSaveOnTheWay) {
       << "the scene change wrote the coins";
 
   Open(false, 1);
+  const int interstitials = raised.n;  // The win asked for one of its own.
   Press("OnClickBtnRetry");
   EXPECT_TRUE(names_.Has("PUZZLE_PLAY_AGAIN"));
-  EXPECT_EQ(raised.n, 1);
+  EXPECT_EQ(raised.n, interstitials + 1);
   Seconds(0.5f);
   EXPECT_EQ(ActiveScene(), "Level 4") << "a loss replays the same map";
 

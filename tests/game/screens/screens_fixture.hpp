@@ -78,6 +78,7 @@ class ScreensTest : public TestSupport::WorldTest {
     Engine::Audio::SetBackend(nullptr);
     Engine::Assets::Create<Quillmoor::Core::Ticker>("Ticker")->Validate();
     host_ = Engine::GameObject::Create("GameManager");
+    host_->DontDestroyOnLoad();  // The dispatcher with the recorders outlives scene loads.
     Engine::Ref<Engine::GameObject> host = host_;
     EventDispatcher::SetHost([host] { return host.Get(); });
     DataLocal::GameData::Data =

@@ -1,0 +1,347 @@
+// The level HUD (what it offers on each level, hints free or paid, the way home while the hand is
+// out, the first level's scope tutorial), the loading panel and the inventory tutorial, on the
+// game manager as the content builds it.
+#include "game/screens/game_ui.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/camera/camera.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
+#include "game/level/human.hpp"
+#include "game/screens/home_popups.hpp"
+#include "tests/game/screens/controller_rig.hpp"
+
+using Engine::GameObject;
+using Engine::Ref;
+
+namespace {
+
+class HudTest : public ScreensTest::ControllerRig {
+ protected:
+  void SetUp() override {
+    ControllerRig::SetUp();
+    Build();
+    hud_ = ui_->m_GameUI->GetComponent<GameUI>();
+  }
+  // Shows the HUD for a level of this counter, as a level start does.
+  void ShowHud(int level, int freeHint) {
+    D().CurrentLevel = level;
+    D().FreeHint = freeHint;
+    ui_->ActiveEvent(false);
+    ui_->ActiveEvent(true);
+  }
+  // A standing human in front of the device's camera, `x` to the side.
+  Velora::Human* AddHuman(float x) {
+    GameObject* go = GameObject::Create("Human");
+    go->GetTransform()->SetPosition({x, 0, 6});
+    go->AddComponent<Engine::BoxCollider>()->SetSize({1, 3, 1});
+    auto* human = go->AddComponent<Velora::Human>();
+    human->outline = go->AddComponent<Engine::Outline>();
+    human->outline->SetEnabled(false);
+    gm_->m_Humans = {human};
+    gm_->m_NumberHuman = 1;
+    return human;
+  }
+  static bool On(const Ref<GameObject>& go) { return go && go->ActiveSelf(); }
+
+  GameUI* hud_ = nullptr;
+};
+
+TEST_F(HudTest, EachLevelCounterOffersItsOwnControls) {
+  struct Case {
+    int level, freeHint;
+    bool usable, countShown;
+    const char* count;
+    bool adsBadge, hintPointer;
+  };
+  const Case cases[] = {
+      {1, 2, false, false, "X2", false, false},  // The tutorial level: the scope leads.
+      {2, 0, true, false, "", false, true},      // A pointer to the hint button.
+      {3, 2, true, true, "X2", false, false},
+      {5, 0, true, true, "", true, false},  // No free hint left: a video badge.
+  };
+  for (const Case& c : cases) {
+    ShowHud(c.level, c.freeHint);
+    EXPECT_EQ(hud_->btn_Attack->GetInteractable(), c.usable) << "level " << c.level;
+    EXPECT_EQ(hud_->btn_Hint->GetInteractable(), c.usable) << "level " << c.level;
+    EXPECT_EQ(hud_->txt_Hint->GetGameObject()->ActiveSelf(), c.countShown) << "level " << c.level;
+    EXPECT_EQ(hud_->txt_Hint->GetText(), c.count) << "level " << c.level;
+    EXPECT_EQ(On(hud_->m_AdsHint), c.adsBadge) << "level " << c.level;
+    EXPECT_EQ(On(hud_->m_TutorialHint), c.hintPointer) << "level " << c.level;
+    EXPECT_TRUE(On(hud_->m_TurnUI));
+  }
+  SetRemote("unlimited_hands", "true");
+  ShowHud(4, 1);
+  EXPECT_FALSE(On(hud_->m_TurnUI)) << "unlimited turns hide the counter";
+}
+
+TEST_F(HudTest, TheSecondLevelsHintIsFreeAndLeavesTheVideoBadge) {
+  Velora::Human* human = AddHuman(0);
+  ShowHud(2, 0);
+  device_->timeHint = 3;
+  hud_->OnClickBtnHint();
+  EXPECT_TRUE(names_.Has("PUZZLE_HINT"));
+  EXPECT_FALSE(On(hud_->m_TutorialHint));
+  EXPECT_FLOAT_EQ(device_->timeHint, 15.0f);
+  EXPECT_TRUE(hud_->IsUpdatePosHandUI);
+  EXPECT_TRUE(On(hud_->m_HandUI));
+  EXPECT_TRUE(human->outline->IsEnabled());
+  EXPECT_EQ(D().FreeHint, 0) << "levels 1 and 2 spend no free hint";
+  EXPECT_TRUE(On(hud_->m_AdsHint));
+  EXPECT_TRUE(videos_.requests.empty());
+  Seconds(1.9f);
+  EXPECT_TRUE(On(hud_->m_HandUI));
+  Seconds(0.2f);
+  EXPECT_FALSE(On(hud_->m_HandUI)) << "the hint shows for two seconds";
+  EXPECT_FALSE(hud_->IsUpdatePosHandUI);
+}
+
+TEST_F(HudTest, TheLastFreeHintEmptiesTheCountAndTheNextNeedsAVideo) {
+  AddHuman(0);
+  ShowHud(5, 1);
+  hud_->OnClickBtnHint();
+  EXPECT_EQ(D().FreeHint, 0);
+  EXPECT_EQ(hud_->txt_Hint->GetText(), "");
+  EXPECT_TRUE(On(hud_->m_AdsHint));
+  hud_->OnClickBtnHint();  // Ignored while the hint shows.
+  EXPECT_EQ(std::count(names_.names.begin(), names_.names.end(), "PUZZLE_HINT"), 1);
+  Seconds(2.1f);
+
+  hud_->OnClickBtnHint();
+  ASSERT_EQ(videos_.requests.size(), 1u);
+  EXPECT_FALSE(hud_->IsUpdatePosHandUI) << "nothing before the video";
+  videos_.CloseLast();
+  EXPECT_FALSE(hud_->IsUpdatePosHandUI) << "a skipped video shows nothing";
+  hud_->OnClickBtnHint();
+  videos_.CompleteLast();
+  EXPECT_TRUE(hud_->IsUpdatePosHandUI);
+  EXPECT_TRUE(On(hud_->m_HandUI));
+  EXPECT_EQ(D().FreeHint, 0) << "a paid hint costs no count";
+}
+
+TEST_F(HudTest, TheHandFollowsTheFirstHumanOnScreen) {
+  AddHuman(1.5f);
+  ShowHud(4, 2);
+  hud_->OnClickBtnHint();
+  Frames(1);
+  Engine::Camera* camera = Engine::Camera::GetMain();
+  ASSERT_NE(camera, nullptr);
+  const Engine::Vector3 screen =
+      camera->WorldToScreenPoint(gm_->GetHuman()->GetTransform()->GetPosition());
+  const Engine::Vector3 at = hud_->m_HandUI->GetTransform()->GetPosition();
+  EXPECT_NEAR(at.x, screen.x, 0.5f);
+  EXPECT_NEAR(at.y, screen.y, 0.5f);
+}
+
+TEST_F(HudTest, GoingHomeWhileTheHandIsOutWaitsMutedThenRestoresTheSettings) {
+  ShowHud(4, 2);
+  D().Sound = true;
+  D().Music = true;
+  D().DateTimeLogin = DataLocal::DateTime{};  // The daily reward is due at home.
+  device_->m_IsMoveHand = true;
+  posted_.clear();
+  Press("btn_Home");
+  Press("btn_Home");  // A second tap while waiting.
+  EXPECT_FALSE(D().Sound);
+  EXPECT_FALSE(D().Music);
+  EXPECT_EQ(Posted(EventID::OnChangeSound), 1);
+  EXPECT_EQ(Posted(EventID::OnChangeMusic), 1);
+  auto* panel = Popup<LoadingSceneUI>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->m_Process->GetText(), "loading 0%");
+  EXPECT_EQ(panel->img_Process->GetSizeDelta(), Engine::Vector2(0, 0));
+  Seconds(1.0f);
+  EXPECT_FALSE(D().Sound) << "still muted while the hand is out";
+  EXPECT_NE(ActiveScene(), "Home Scene");
+
+  device_->m_IsMoveHand = false;
+  Frames(2);
+  EXPECT_TRUE(D().Sound);
+  EXPECT_TRUE(D().Music);
+  EXPECT_EQ(Posted(EventID::OnChangeSound), 2);
+  EXPECT_EQ(Posted(EventID::OnChangeMusic), 2);
+  EXPECT_NE(Popup<DailyRewardUI>(), nullptr);
+  EXPECT_TRUE(ui_->m_HomeUI->ActiveSelf());
+  Seconds(0.5f);
+  EXPECT_EQ(ActiveScene(), "Home Scene");
+  EXPECT_EQ(GameObject::FindObjectsOfType<LoadingSceneUI>().size(), 0u) << "one way home";
+  const std::string saved = *Engine::Files::ReadAll(DataLocal::GameData::FilePath());
+  EXPECT_NE(saved.find("\"Music\":true,\"Sound\":true"), std::string::npos)
+      << "the record is written with the settings restored";
+}
+
+TEST_F(HudTest, GoingHomeKeepsASoundAlreadyOff) {
+  ShowHud(4, 2);
+  D().Sound = false;
+  D().Music = true;
+  Press("btn_Home");
+  Frames(2);
+  EXPECT_FALSE(D().Sound);
+  EXPECT_TRUE(D().Music);
+}
+
+TEST_F(HudTest, OnTheFirstLevelTheAttackWorksOnlyWhileTheScopeIsOnAHuman) {
+  Velora::Human* human = AddHuman(0);
+  ShowHud(1, 2);
+  EXPECT_FALSE(hud_->btn_Attack->GetInteractable());
+  Press("btn_Scope");
+  EXPECT_TRUE(hud_->IsUpdatePosHandUI);
+  Frames(1);
+  EXPECT_TRUE(hud_->btn_Attack->GetInteractable());
+  EXPECT_TRUE(On(hud_->m_TutorialTap));
+  EXPECT_FALSE(On(hud_->m_HandUI));
+  human->GetTransform()->SetPosition({6, 0, 6});
+  Frames(1);
+  EXPECT_FALSE(hud_->btn_Attack->GetInteractable());
+  EXPECT_FALSE(On(hud_->m_TutorialTap));
+  EXPECT_TRUE(On(hud_->m_HandUI)) << "the hand shows where to aim";
+  human->GetTransform()->SetPosition({0, 0, 6});
+  Frames(1);
+  Press("btn_Attack");
+  EXPECT_FALSE(hud_->IsUpdatePosHandUI);
+  EXPECT_FALSE(On(hud_->m_HandUI));
+  EXPECT_FALSE(On(hud_->m_TutorialTap));
+}
+
+TEST_F(HudTest, TheScopeTutorialIsTheFirstLevelsOnly) {
+  AddHuman(0);
+  ShowHud(3, 2);
+  Press("btn_Scope");
+  EXPECT_FALSE(hud_->IsUpdatePosHandUI);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(LoadingTextTest, ThePercentageIsRoundedToAWholeNumber) {
+  const std::pair<float, const char*> cases[] = {{0.0f, "loading 0%..."},
+                                                 {0.456f, "loading 46%..."},
+                                                 {0.454f, "loading 45%..."},
+                                                 {0.9f, "loading 90%..."}};
+  for (auto [progress, text] : cases)
+    EXPECT_EQ(LoadingSceneUI::ProgressText(progress), text);
+}
+
+class LoadingTest : public ScreensTest::ControllerRig {};
+
+TEST_F(LoadingTest, ThePanelFollowsTheLoadThenFillsTheBarAndGoes) {
+  Build();
+  Engine::SceneManager::SetLoadSeconds("Level 2", 1.0f);
+  ui_->LoadingScene("Level 2");
+  auto* panel = Popup<LoadingSceneUI>();
+  ASSERT_NE(panel, nullptr);
+  Ref<GameObject> go = panel->GetGameObject();
+  const float width = panel->width;
+  EXPECT_GT(width, 0.0f);
+  Ref<Engine::Transform> logo = panel->logo;
+  Seconds(0.5f);
+  const float shownWidth = panel->img_Process->GetSizeDelta().x;
+  const float progress = shownWidth / width;
+  EXPECT_GT(progress, 0.2f);
+  EXPECT_LT(progress, 0.9f);
+  EXPECT_EQ(panel->m_Process->GetText(), LoadingSceneUI::ProgressText(progress));
+  EXPECT_GT(logo->GetLocalScale().x, 1.05f) << "the logo pulses";
+  Seconds(1.0f);
+  EXPECT_FALSE(go) << "gone once the scene is in";
+  EXPECT_EQ(ActiveScene(), "Level 2");
+  EXPECT_EQ(Engine::Tweens::PlayingCount(logo.Get()), 0);
+}
+
+TEST_F(LoadingTest, AnUnknownSceneTakesThePanelDownAgain) {
+  Build();
+  Engine::LogCapture log;
+  ui_->LoadingScene("Level 99");
+  Frames(2);
+  EXPECT_EQ(Popup<LoadingSceneUI>(), nullptr);
+  EXPECT_TRUE(log.Contains(Engine::LogLevel::Error, "Level 99"));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Inventory entries and screen as the inventory will provide them.
+class FakeEntry : public Engine::Behaviour, public ITutorialHandEntry {
+ public:
+  int id = 0;
+  bool tutorial = false;
+  Engine::Ref<Engine::Button> button;
+  int32_t TutorialHandId() const override { return id; }
+  void SetTutorial() override { tutorial = true; }
+  Engine::Button* TutorialButton() const override { return button.Get(); }
+};
+class FakeInventory : public Engine::Behaviour, public ITutorialInventory {
+ public:
+  Engine::Ref<Engine::Button> edit;
+  Engine::Button* TutorialEditButton() const override { return edit.Get(); }
+};
+
+class TutorialTest : public ScreensTest::ControllerRig {
+ protected:
+  Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent) {
+    GameObject* go = GameObject::CreateWith<Engine::RectTransform>(name, parent);
+    go->AddComponent<Engine::Image>();
+    return go->AddComponent<Engine::Button>();
+  }
+  // The inventory popup: entries of hands 7 and 1 in a list, and the edit button.
+  FakeInventory* OpenInventory() {
+    GameObject* popup =
+        GameObject::CreateWith<Engine::RectTransform>("Inventory", ui_->m_PopUp.Get());
+    auto* inventory = popup->AddComponent<FakeInventory>();
+    GameObject* list = GameObject::CreateWith<Engine::RectTransform>("List", popup->GetTransform());
+    for (int id : {7, 1}) {
+      Engine::Button* b = MakeButton("Entry" + std::to_string(id), list->GetTransform());
+      auto* entry = b->GetGameObject()->AddComponent<FakeEntry>();
+      entry->id = id;
+      entry->button = b;
+    }
+    inventory->edit = MakeButton("btn_Edit", popup->GetTransform());
+    return inventory;
+  }
+};
+
+TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditButton) {
+  D().CurrentLevel = 4;  // The level after the first hand is given: the inventory is open.
+  D().IsTutorialInGame = false;
+  Build();  // The controller's first start begins the tutorial at this level.
+  auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
+  ASSERT_TRUE(ui_->m_TutorialGame->ActiveSelf());
+  ASSERT_TRUE(tutorial->IsRunning());
+  Engine::Transform* inventoryButton = tutorial->btn_Inventory->GetTransform();
+  Engine::Transform* home = ui_->m_HomeUI->GetTransform()->Find("Bottom");
+  const int sibling = home->Find("OnClickBtnShop")->GetSiblingIndex() + 1;  // Where it was.
+  Frames(1);
+  EXPECT_EQ(inventoryButton->GetParent(), tutorial->m_Layout.Get()) << "lifted above the cover";
+  EXPECT_EQ(tutorial->m_HandTutorial->GetPosition(), inventoryButton->GetPosition());
+
+  tutorial->btn_Inventory->Press();  // The home panel opens the inventory.
+  FakeInventory* inventory = OpenInventory();
+  auto entries = inventory->GetGameObject()->GetComponentsInChildren<FakeEntry>(true);
+  ASSERT_EQ(entries.size(), 2u);
+  FakeEntry* first = entries[1];
+  EXPECT_EQ(tutorial->value, 1);
+  EXPECT_EQ(inventoryButton->GetParent(), home);
+  EXPECT_EQ(inventoryButton->GetSiblingIndex(), sibling);
+  Frames(1);
+  ASSERT_EQ(first->id, 1);
+  EXPECT_TRUE(first->tutorial) << "its rename is put out of reach";
+  EXPECT_FALSE(entries[0]->tutorial);
+  EXPECT_EQ(first->GetTransform()->GetParent(), tutorial->m_Mask.Get());
+  EXPECT_EQ(tutorial->m_HandTutorial->GetPosition(), first->GetTransform()->GetPosition());
+
+  first->button->Press();
+  EXPECT_EQ(tutorial->value, 2);
+  EXPECT_EQ(first->GetTransform()->GetParent()->GetName(), "List");
+  EXPECT_EQ(first->GetTransform()->GetSiblingIndex(), 1);
+  Frames(1);
+  Engine::Transform* edit = inventory->edit->GetTransform();
+  EXPECT_EQ(edit->GetParent(), tutorial->m_Layout.Get());
+
+  inventory->edit->Press();
+  EXPECT_EQ(tutorial->value, 3);
+  EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf());
+  EXPECT_TRUE(D().IsTutorialInGame);
+  EXPECT_EQ(edit->GetParent(), inventory->GetTransform());
+  tutorial->btn_Inventory->Press();
+  EXPECT_EQ(tutorial->value, 3) << "the tutorial's taps are gone with it";
+}
+
+}  // namespace
