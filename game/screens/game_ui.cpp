@@ -7,6 +7,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/scene.hpp"
+#include "engine/core/time.hpp"
 #include "engine/physics/physics.hpp"
 #include "framework/utils/text_form.hpp"
 #include "game/level/game_manager.hpp"
@@ -328,6 +329,9 @@ T* FindUnder(Engine::GameObject* root) {
 }  // namespace
 
 Engine::Routine TutorialGame::Run() {
+  // Real seconds the inventory has to show its entries after its button was tapped.
+  constexpr double kEntriesWaitSeconds = 1.0;
+  double entriesSince = -1.0;
   Ref<TutorialGame> self = this;
   parentBtnInventory_ = btn_Inventory ? btn_Inventory->GetTransform()->GetParent() : nullptr;
   gameManager_ = Velora::GameManager::instance;
@@ -349,6 +353,7 @@ Engine::Routine TutorialGame::Run() {
       }
       if (m_HandTutorial) m_HandTutorial->SetPosition(button->GetPosition());
     } else if (value == 1) {
+      if (entriesSince < 0.0) entriesSince = Engine::Time::UnscaledTime();
       if (!handInventoryUI) {
         handInventoryUIs.clear();
         if (Velora::GameManager* gm = gameManager_.Get())
@@ -380,6 +385,12 @@ Engine::Routine TutorialGame::Run() {
       if (Engine::Behaviour* entry = handInventoryUI.Get()) {
         Reparent(entry->GetTransform(), m_Mask.Get());
         if (m_HandTutorial) m_HandTutorial->SetPosition(entry->GetTransform()->GetPosition());
+      } else if (Engine::Time::UnscaledTime() - entriesSince > kEntriesWaitSeconds) {
+        // No inventory came up with the new hand in it: the cover would hold the home screen
+        // for good. Step aside; the tutorial comes back on the next visit home.
+        Engine::Log::Info("TutorialGame: no inventory entry for the new hand; the tutorial ends");
+        GetGameObject()->SetActive(false);
+        co_return;
       }
     } else if (value == 2) {
       if (!btn_Edit) {

@@ -344,4 +344,20 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditBu
   EXPECT_EQ(tutorial->value, 3) << "the tutorial's taps are gone with it";
 }
 
+TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingHome) {
+  D().CurrentLevel = 4;
+  D().IsTutorialInGame = false;
+  Build();
+  auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
+  Frames(1);
+  tutorial->btn_Inventory->Press();  // Nothing opens: no entry of the new hand ever appears.
+  Frames(10);
+  EXPECT_TRUE(ui_->m_TutorialGame->ActiveSelf()) << "the inventory gets a moment to open";
+  Seconds(1.2f);
+  EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf()) << "the home screen is free again";
+  EXPECT_FALSE(D().IsTutorialInGame) << "shown again once there is an inventory";
+  EXPECT_EQ(tutorial->btn_Inventory->GetTransform()->GetParent(),
+            ui_->m_HomeUI->GetTransform()->Find("Bottom"));
+}
+
 }  // namespace
