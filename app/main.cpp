@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.hpp"
 #include "app/host.hpp"
 #include "app/options.hpp"
 #include "app/script.hpp"
@@ -55,6 +56,19 @@ int main(int argc, char** argv) {
     script->SetScreenshotDir(options.screenshotDir);
   }
 
+  std::unique_ptr<App::Autoplay> autoplay;
+  if (options.autoplay > 0) {
+    if (script) {
+      std::fprintf(stderr, "%s: --autoplay and --script cannot run together\n", program.c_str());
+      return App::kExitBadArguments;
+    }
+    App::AutoplaySettings settings;
+    settings.levels = options.autoplay;
+    autoplay = std::make_unique<App::Autoplay>(settings);
+    // The bot's lines are the output; the game's own information goes to --log only.
+    Engine::Log::SetConsoleMinLevel(Engine::LogLevel::Warning);
+  }
+
   Engine::World world;
   App::Host host(options);
   if (std::string error; !host.Start(world, &error)) {
@@ -62,11 +76,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (script) script->Install(world);
+  if (autoplay) autoplay->Install(world);
   if (options.demo) {
     Content::Demo::Start();
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
     Content::Game::Start();
   }
-  return host.Run(world, script.get());
+  const int status = host.Run(world, script.get());
+  return autoplay ? autoplay->Finish(status) : status;
 }

@@ -110,6 +110,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.scriptFile = v;
          return "";
        }},
+      {"--autoplay",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || n <= 0 || n > 100000)
+           return "--autoplay needs a number of levels from 1 to 100000";
+         o.autoplay = static_cast<int>(n);
+         return "";
+       }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -173,13 +181,17 @@ std::string UsageText(const std::string& program) {
          "  --log FILE             write every log line, with its level, to FILE\n"
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
+         "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
+         "                         for each and a summary, and quits (the game's own log then\n"
+         "                         shows only warnings and errors; --log keeps all of it)\n"
          "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text)\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
          "  --help                 show this text\n"
          "\n"
-         "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails.\n";
+         "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"
+         "4 when the autoplay bot fails (a level unfinished in time, an error logged).\n";
 }
 
 }  // namespace App

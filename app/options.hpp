@@ -20,6 +20,7 @@ struct Options {
   std::string logFile;
   std::string screenshotDir;
   std::string scriptFile;
+  int autoplay = 0;        // Levels the bot plays; 0: no bot.
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
   bool help = false;
@@ -39,5 +40,6 @@ std::string UsageText(const std::string& program);
 // Exit statuses of the executable.
 inline constexpr int kExitBadArguments = 2;
 inline constexpr int kExitScriptFailed = 3;
+inline constexpr int kExitAutoplayFailed = 4;
 
 }  // namespace App

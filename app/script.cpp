@@ -273,6 +273,11 @@ bool ScriptDriver::ScreenPointOf(const std::string& nameOrPath, Vector2* pixels,
     *why = "nothing active named '" + nameOrPath + "' to tap";
     return false;
   }
+  return ScreenPointOf(target, nameOrPath, pixels, why);
+}
+
+bool ScriptDriver::ScreenPointOf(GameObject* target, const std::string& nameOrPath, Vector2* pixels,
+                                 std::string* why) {
   // A UI element is tapped at the centre of its rectangle, anything else where the main camera
   // shows its position.
   if (auto* rect = dynamic_cast<RectTransform*>(target->GetTransform());

@@ -78,6 +78,9 @@ class ScriptDriver {
   // main camera shows anything else. False with `why` set when it is missing or off the screen.
   static bool ScreenPointOf(const std::string& nameOrPath, Engine::Vector2* pixels,
                             std::string* why);
+  // The same for an object in hand; `label` names it in `why`.
+  static bool ScreenPointOf(Engine::GameObject* target, const std::string& label,
+                            Engine::Vector2* pixels, std::string* why);
 
  private:
   ScriptDriver() = default;

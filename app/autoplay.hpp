@@ -1,0 +1,156 @@
+// The autoplay bot: plays levels through the real input layer as a player would, going by what
+// the screen shows (which buttons are up, where the humans stand) and reading a few numbers for
+// its report. It drags the view until a standing human sits under the crosshair, raises the
+// scope when the human looks small, taps attack, and taps the popups' buttons by name, taking
+// the offers on every other level and turning them down on the rest. One line per level and a
+// summary; it fails when a level does not finish in time or anything logs an error.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/options.hpp"
+#include "engine/core/core.hpp"
+#include "engine/math/math.hpp"
+
+namespace Velora {
+class Human;
+}  // namespace Velora
+class HoldHuman;
+
+namespace App {
+
+struct AutoplaySettings {
+  int levels = 0;
+  // Game seconds one level may take, from leaving the last result (or the start) to settling
+  // this one's: loading, home and the popups on the way included.
+  double levelSeconds = 180.0;
+};
+
+class Autoplay {
+ public:
+  struct LevelResult {
+    int index = 0;  // 1 for the first level of the run.
+    int level = 0;  // The save record's level counter when it began.
+    int map = 0;
+    int humans = 0;  // Standing when play began.
+    int caged = 0;
+    int turnsUsed = 0;
+    int turnsGiven = 0;  // The budget, with any turns a second chance added.
+    bool won = false;
+    bool finished = false;
+    bool offersTaken = false;  // This level's offers were accepted (else declined).
+    float coins = 0.0f;        // Earned from the level's start to leaving its result.
+    float coinsTotal = 0.0f;
+    double gameSeconds = 0.0;  // From the level scene's start to leaving its result.
+    double wallSeconds = 0.0;
+    long residentKb = 0;  // The process's resident memory then (0: unknown).
+    std::string failure;  // Why it did not finish.
+  };
+
+  explicit Autoplay(AutoplaySettings settings);
+  ~Autoplay();
+  Autoplay(const Autoplay&) = delete;
+  Autoplay& operator=(const Autoplay&) = delete;
+
+  // Lines go here (default: standard output); each also goes to the log.
+  void SetOutput(std::function<void(const std::string&)> output) { output_ = std::move(output); }
+  // Plays from the next frame on, before the input layer reads the frame's fingers.
+  void Install(Engine::World& world);
+  // After the host's last frame: a run cut short (frame or time limit, window closed) fails.
+  // Returns the exit status: `hostStatus` when the run went well, else kExitAutoplayFailed.
+  int Finish(int hostStatus);
+
+  bool Done() const { return done_; }
+  bool Failed() const { return failed_; }
+  const std::vector<LevelResult>& Results() const { return results_; }
+
+  static std::string FormatLevel(const LevelResult& r);
+  // The finger movement in pixels that turns the view by (pitch, yaw) degrees under the aiming
+  // rule: half the screen's height (width, in whole pixels) turns it by the pitch (yaw) limit.
+  static Engine::Vector2 DragForTurn(float pitch, float yaw, float limitX, float limitY,
+                                     float speed, int screenWidth, int screenHeight);
+  // The (pitch, yaw) turn in degrees that brings a screen point to the centre of a view with
+  // this vertical field of view, pitched by `pitch` degrees and not rolled.
+  static Engine::Vector2 TurnToCentre(Engine::Vector2 screenPoint, float fieldOfView, float pitch,
+                                      int screenWidth, int screenHeight);
+  // The process's resident memory in kilobytes (0 where it cannot be read).
+  static long ResidentKb();
+
+ private:
+  enum class Gesture { None, Tap, Drag };
+
+  void Tick();
+  void Decide();
+  bool HandleAds();
+  bool HandlePopups();
+  bool HandleHome();
+  bool HandleLevel();
+  void PlayTurn(HoldHuman* device);
+  void StepGesture();
+
+  // Taps `button` once it has been in view for a moment, as a player reads a new screen; true
+  // when the bot is busy with it (waiting or tapping). `atOnce`: a button the player has been
+  // looking at all along (the level's own), tapped now and as often as wanted.
+  bool Press(Engine::GameObject* button, bool atOnce = false);
+  void StartDrag(Engine::Vector2 offset);
+  void Wait(double seconds);
+  bool AcceptsOffers() const;
+
+  void OnSceneLoaded(const std::string& name);
+  void SettleLevel(const char* nextStep);
+  void FailLevel(const std::string& why);
+  void Complete();
+  void Print(const std::string& line);
+  std::string Summary() const;
+
+  Velora::Human* ChooseTarget(HoldHuman* device);
+
+  AutoplaySettings settings_;
+  std::function<void(const std::string&)> output_;
+  int sceneListener_ = -1;
+  int errorsAtStart_ = 0;
+  std::string firstError_;
+  int sinkId_ = -1;
+
+  std::vector<LevelResult> results_;
+  LevelResult current_;
+  bool inLevel_ = false;   // A level scene is up and its result not yet left.
+  bool playing_ = false;   // Its controls have been seen.
+  bool resultUp_ = false;  // Its result popup has been seen.
+  int lastTurns_ = 0;
+  float coinsAtStart_ = 0.0f;
+  double levelStart_ = 0.0;
+  double segmentStart_ = 0.0;
+  std::chrono::steady_clock::time_point wallStart_, runWallStart_;
+  bool goingHome_ = false;  // The last result was left for home; the run ends there.
+  bool done_ = false;
+  bool failed_ = false;
+  long peakKb_ = 0;
+
+  // The gesture under way.
+  Gesture gesture_ = Gesture::None;
+  int gestureFrame_ = 0;
+  Engine::Vector2 tapAt_, dragFrom_, dragTo_;
+  double waitUntil_ = 0.0;
+  // The button being read before a tap, and when it was first seen.
+  int64_t readingId_ = 0;
+  double readingSince_ = 0.0;
+  // The last button tapped, when, and how many times in a row.
+  int64_t lastTapId_ = 0;
+  double lastTapAt_ = -1e9;
+  int sameTaps_ = 0;
+
+  // Aiming at the current target.
+  Engine::Ref<Velora::Human> target_;
+  int drags_ = 0;
+  std::map<int64_t, int> aimTries_;  // Aim points tried per human (by instance id), this level.
+  std::map<int64_t, int> blocked_;   // Humans nothing could be aimed at, this level.
+  double attackReadySince_ = -1.0;
+};
+
+}  // namespace App

@@ -1,0 +1,183 @@
+// The autoplay bot: its aiming arithmetic against the game's own aiming rule and camera, and the
+// bot run through the executable from a fresh data directory: three levels won through the
+// touch input with the offers turned down and taken in turn, the save file holding what the
+// summary reports, and the runs that must fail with status 4.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "app/autoplay.hpp"
+#include "app/options.hpp"
+#include "content/data_files.hpp"
+#include "engine/camera/camera.hpp"
+#include "engine/core/core.hpp"
+#include "game/level/input_scope.hpp"
+#include "game/save/game_data.hpp"
+#include "tests/e2e/game_process.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+using App::Autoplay;
+using Engine::Vector2;
+using Engine::Vector3;
+
+TEST(AutoplayAim, TheDragForATurnIsTheAimingRuleBackwards) {
+  struct Case {
+    float pitch, yaw, limitX, limitY, speed;
+    int w, h;
+  };
+  const Case cases[] = {
+      {5.0f, -12.0f, 18.0f, 34.0f, 1.0f, 1080, 1920},
+      {-3.5f, 20.0f, 30.0f, 60.0f, 1.0f, 541, 961},  // Odd sizes: whole-pixel halves.
+      {0.25f, 0.1f, 20.0f, 34.0f, 2.0f, 1080, 1920},
+  };
+  for (const Case& c : cases) {
+    const Vector2 drag =
+        Autoplay::DragForTurn(c.pitch, c.yaw, c.limitX, c.limitY, c.speed, c.w, c.h);
+    const Vector3 angles =
+        InputScope::DragToAngles(Vector3(drag.x, drag.y, 0), c.limitX, c.limitY, c.speed, c.w, c.h);
+    EXPECT_NEAR(angles.x, c.pitch, 1e-4f) << c.w << "x" << c.h;
+    EXPECT_NEAR(angles.y, c.yaw, 1e-4f) << c.w << "x" << c.h;
+  }
+}
+
+class AutoplayCamera : public TestSupport::WorldTest {};
+
+TEST_F(AutoplayCamera, TurningByTheComputedAnglesPutsTheScreenPointUnderTheCrosshair) {
+  Engine::Screen::SetSize(1080, 1920);
+  Engine::GameObject* go = Engine::GameObject::Create("Eye");
+  auto* camera = go->AddComponent<Engine::Camera>();
+  const Vector3 points[] = {{2.0f, 1.0f, 12.0f}, {-4.5f, 0.2f, 9.0f}, {0.3f, 3.0f, 20.0f}};
+  for (float fov : {60.0f, 28.0f}) {
+    camera->SetFieldOfView(fov);
+    for (const Vector3& p : points) {
+      go->GetTransform()->SetLocalEulerAngles({4.0f, 0.0f, 0.0f});
+      const Vector3 sp = camera->WorldToScreenPoint(p);
+      const Vector2 turn = Autoplay::TurnToCentre({sp.x, sp.y}, fov, 4.0f, 1080, 1920);
+      go->GetTransform()->SetLocalEulerAngles({4.0f + turn.x, turn.y, 0.0f});
+      const Vector3 after = camera->WorldToScreenPoint(p);
+      EXPECT_LT(Vector2::Distance({after.x, after.y}, {540.0f, 960.0f}), 0.5f)
+          << "fov " << fov << " point " << p.x << ", " << p.y << ", " << p.z;
+    }
+  }
+}
+
+class AutoplayRun : public ::testing::Test {
+ protected:
+  TestSupport::GameRun Run(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--data-dir", data_.Path(), "--log", Log()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return TestSupport::RunGame(args);
+  }
+  std::string Log() const { return dir_.File("game.log"); }
+  std::string LogText() const { return Engine::Files::ReadAll(Log()).value_or(""); }
+  DataLocal::GameDataLocal Saved() const {
+    auto text = Engine::Files::ReadAll(data_.Path() + "/data/Velora/Pinwhistle.txt");
+    EXPECT_TRUE(text.has_value());
+    auto record = DataLocal::JsonCodec<DataLocal::GameDataLocal>::Read(text.value_or(""), nullptr);
+    EXPECT_TRUE(record.has_value());
+    return record.value_or(DataLocal::GameDataLocal{});
+  }
+
+  TestSupport::TempDir dir_, data_;
+};
+
+TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryReports) {
+  TestSupport::GameRun run = Run({"--autoplay", "3"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+
+  const std::regex level(
+      R"(Level (\d+) \(map (\d+)\): caged (\d+)/(\d+), turns (\d+)/(\d+), (won|lost), coins \+(\d+) \(total (\d+)\), offers (taken|declined))");
+  std::vector<std::smatch> lines;
+  for (std::sregex_iterator it(run.output.begin(), run.output.end(), level), end; it != end; ++it)
+    lines.push_back(*it);
+  ASSERT_EQ(lines.size(), 3u) << run.output;
+  int total = 0;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::smatch& m = lines[i];
+    const int n = static_cast<int>(i) + 1;
+    EXPECT_EQ(std::stoi(m[1]), n) << "a fresh player starts at level 1";
+    EXPECT_EQ(std::stoi(m[2]), n) << "and plays the maps in order";
+    EXPECT_EQ(m[7], "won");
+    EXPECT_EQ(m[3], m[4]) << "every human caged";
+    EXPECT_LE(std::stoi(m[5]), std::stoi(m[6])) << "within the turn budget";
+    const int caged = std::stoi(m[3]), coins = std::stoi(m[8]);
+    // Declined on odd levels of the run: the plain 20 a human; taken on even ones: the
+    // needle's multiple (3 to 10) of it.
+    if (n % 2 == 1) {
+      EXPECT_EQ(m[10], "declined");
+      EXPECT_EQ(coins, 20 * caged);
+    } else {
+      EXPECT_EQ(m[10], "taken");
+      EXPECT_GE(coins, 3 * 20 * caged);
+      EXPECT_LE(coins, 10 * 20 * caged);
+    }
+    total += coins;
+    EXPECT_EQ(std::stoi(m[9]), total);
+  }
+
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(
+      run.output, summary,
+      std::regex(
+          R"(Autoplay: 3 of 3 levels played, 3 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins (\d+); level counter (\d+); errors 0)")))
+      << run.output;
+  const DataLocal::GameDataLocal saved = Saved();
+  EXPECT_FLOAT_EQ(saved.Coin, std::stof(summary[2]));
+  EXPECT_EQ(saved.CurrentLevel, std::stoi(summary[3]));
+  EXPECT_EQ(saved.CurrentLevel, 4);
+  EXPECT_TRUE(saved.IsFinishTutorial);
+
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Autoplay: tap btn_Attack"), std::string::npos) << "played by taps";
+  EXPECT_NE(log.find("Autoplay: aim at Human"), std::string::npos) << "aimed by drags";
+  EXPECT_NE(log.find("Autoplay: tap OnClickBtnComplete"), std::string::npos)
+      << "the taken offer's video watched";
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  // The game's own information stays out of the bot's output.
+  EXPECT_EQ(run.output.find("OpenPopUpReward"), std::string::npos) << run.output;
+}
+
+TEST_F(AutoplayRun, ARunThatEndsBeforeItsLevelsOrLogsAnErrorFailsWithStatus4) {
+  // Cut short by the time limit, in the middle of the first level.
+  TestSupport::GameRun run = Run({"--autoplay", "2", "--seconds", "15"});
+  EXPECT_EQ(run.exitCode, App::kExitAutoplayFailed) << run.output;
+  EXPECT_NE(run.output.find("Level 1 (map 1): not finished: the run ended"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("0 of 2 levels played"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("FAILED"), std::string::npos);
+
+  // A level table the game refuses: its error ends the run at once.
+  TestSupport::TempDir content;
+  const auto levels = Content::Data::BuiltIn("levels.json");
+  ASSERT_TRUE(levels.has_value());
+  std::string broken(*levels);
+  const size_t cage = broken.find("\"cage\"");
+  ASSERT_NE(cage, std::string::npos);
+  broken.replace(cage, 6, "\"cagey\"");
+  std::ofstream(content.File("levels.json")) << broken;
+  run = Run({"--autoplay", "2", "--content", content.Path()});
+  EXPECT_EQ(run.exitCode, App::kExitAutoplayFailed) << run.output;
+  EXPECT_NE(run.output.find("not finished: an error was logged: The data table levels.json"),
+            std::string::npos)
+      << run.output;
+}
+
+TEST(AutoplayOptions, TakesAWholeNumberOfLevelsAndRefusesTheScriptBesideIt) {
+  EXPECT_EQ(App::ParseOptions({"--autoplay", "20"}).options.autoplay, 20);
+  EXPECT_EQ(App::ParseOptions({"--autoplay=3"}).options.autoplay, 3);
+  for (const char* bad : {"0", "-1", "two", "1.5", ""})
+    EXPECT_NE(App::ParseOptions({"--autoplay", bad}).error, "") << bad;
+  TestSupport::TempDir dir;
+  std::ofstream(dir.File("s.jsonl")) << "{\"wait\": 1}\n";
+  const TestSupport::GameRun run =
+      TestSupport::RunGame({"--headless", "--autoplay", "1", "--script", dir.File("s.jsonl")});
+  EXPECT_EQ(run.exitCode, App::kExitBadArguments) << run.output;
+}
+
+}  // namespace
