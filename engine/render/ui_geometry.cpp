@@ -252,11 +252,20 @@ void AddImage(UIBatcher& batcher, const UICorners& corners, const Rect& uvRect, 
 // ---------------------------------------------------------------------------------------------
 // Text.
 
+int GlyphPixelSize(float shownSize) {
+  const int exact = static_cast<int>(std::lround(shownSize));
+  // A text whose scale is animated (a popup growing in) would rasterise a new size every frame
+  // and fill the atlas with sizes seen once; large sizes come in steps the eye does not see.
+  if (exact <= 64) return exact;
+  const int step = exact <= 128 ? 4 : 8;
+  return (exact + step / 2) / step * step;
+}
+
 int AddTextLine(UIBatcher& batcher, GlyphAtlas& atlas, const Font& font, std::string_view line,
                 float fontSize, const Matrix4x4& m, Vector2 origin, Color32 color) {
   // Pixels per local unit along x: the glyphs are rasterised at the size they show at.
   const float scale = Vector3(m(0, 0), m(1, 0), m(2, 0)).Magnitude();
-  const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
+  const int pixelSize = GlyphPixelSize(fontSize * scale);
   if (pixelSize < 1 || line.empty()) return 0;
   const float unit = fontSize / static_cast<float>(pixelSize);  // Local units per glyph pixel.
   // Whole pixels keep glyphs sharp: the line's start moves to the nearest one.

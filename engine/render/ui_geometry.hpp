@@ -80,6 +80,10 @@ Vector2 PointIn(const UICorners& corners, Vector2 st);
 void AddImage(UIBatcher& batcher, const UICorners& corners, const Rect& uvRect, Color32 color,
               const UIFill* fill = nullptr);
 
+// The pixel size glyphs are rasterised at for text shown `shownSize` pixels high: exact up to 64,
+// then to the nearest 4 up to 128 and the nearest 8 above.
+int GlyphPixelSize(float shownSize);
+
 // Glyph quads of one laid-out line of text. `origin` is the line's left end on its baseline and
 // `fontSize` the em size, both in the element's local space, which `localToScreen` maps to
 // pixels; glyphs are rasterised at the size they show at. Returns the glyphs drawn.

@@ -127,6 +127,36 @@ TEST(UITextTest, AGlyphLineIsPlacedThroughTheElementsMatrixAtTheSizeItShowsAt) {
       << "a text scaled to nothing draws nothing";
 }
 
+TEST(UITextTest, LargeTextIsRasterisedInStepsSoAGrowingPopupAddsFewSizes) {
+  struct Case {
+    float shown;
+    int pixels;
+  } cases[] = {{0.4f, 0},     {20.4f, 20},   {63.6f, 64},   {65.0f, 64},  {66.0f, 68},
+               {127.0f, 128}, {131.0f, 128}, {133.0f, 136}, {240.0f, 240}};
+  for (const Case& c : cases)
+    EXPECT_EQ(GlyphPixelSize(c.shown), c.pixels) << c.shown;
+
+  auto font = Font::Default();
+  if (!font) GTEST_SKIP() << "no font installed";
+  GlyphAtlas atlas;
+  RenderFrame frame;
+  UIBatcher b(frame);
+  b.Begin(&atlas.Texture());
+  // A 120-unit title scaled from 0.6 to 1.2 over a second of frames.
+  for (int f = 0; f <= 60; ++f) {
+    const float k = 0.6f + 0.01f * static_cast<float>(f);
+    AddTextLine(b, atlas, *font, "W", 120, Matrix4x4::Scale({k, k, 1}), {0, 0}, Color32());
+  }
+  EXPECT_LE(atlas.GlyphCount(), 22) << "72 to 144 pixels in steps of 4 and 8, not 73 sizes";
+  const Rect shown = [&] {
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const UIVertex& v : frame.uiVertices)
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+    return Rect(x0, 0, x1 - x0, 0);
+  }();
+  EXPECT_GT(shown.width, 100) << "still drawn at the size it shows";
+}
+
 TEST(UIBatcherTest, AMaskCutsGeometryAndItsTextureCoordinates) {
   RenderFrame frame;
   UIBatcher batcher(frame);
