@@ -45,6 +45,8 @@ constexpr int kDragsPerPoint = 6;
 // A human shorter than this share of the screen's height is worth the scope.
 constexpr float kScopeBelow = 0.16f;
 constexpr float kLookDistance = 100.0f;
+// Seconds between two looks at the screen while no gesture is under way.
+constexpr double kLookEvery = 0.05;
 
 std::mutex errorMutex;
 
@@ -265,7 +267,8 @@ void Autoplay::SettleLevel(const char* nextStep) {
   peakKb_ = std::max(peakKb_, current_.residentKb);
   results_.push_back(current_);
   Print(FormatLevel(current_));
-  Log::Info(std::string("Autoplay: leaving the result by ") + nextStep);
+  Log::Info(std::string("Autoplay: leaving the result by ") + nextStep + "; resident memory " +
+            std::to_string(current_.residentKb) + " kB");
   inLevel_ = false;
   resultUp_ = false;
   playing_ = false;
@@ -332,7 +335,11 @@ void Autoplay::Tick() {
     StepGesture();
     return;
   }
-  if (Time::UnscaledTime() < waitUntil_) return;
+  const double now = Time::UnscaledTime();
+  if (now < waitUntil_ || now < nextLook_) return;
+  // A look at the whole screen walks every object: a player's glance every few frames is
+  // enough, and keeps the bot's share of a frame small.
+  nextLook_ = now + kLookEvery;
   Decide();
 }
 

@@ -137,6 +137,7 @@ class Autoplay {
   int gestureFrame_ = 0;
   Engine::Vector2 tapAt_, dragFrom_, dragTo_;
   double waitUntil_ = 0.0;
+  double nextLook_ = 0.0;
   // The button being read before a tap, and when it was first seen.
   int64_t readingId_ = 0;
   double readingSince_ = 0.0;
