@@ -570,8 +570,8 @@ Human* Autoplay::ChooseTarget(HoldHuman* device) {
 bool Autoplay::HandleLevel() {
   auto* device = Showing<HoldHuman>();
   if (device == nullptr || !inLevel_ || resultUp_) return false;
-  if (!Shown(device->btn_Attack.Get() ? Ref<GameObject>(device->btn_Attack->GetGameObject())
-                                      : Ref<GameObject>()))
+  if (Button* attack = device->btn_Attack.Get();
+      attack == nullptr || !attack->GetGameObject()->ActiveInHierarchy())
     return false;
   if (!playing_) {
     playing_ = true;
@@ -605,10 +605,19 @@ void Autoplay::PlayTurn(HoldHuman* device) {
   GameObject* attack = device->btn_Attack->GetGameObject();
   Human* human = ChooseTarget(device);
   if (human == nullptr) {
-    // Nothing left to aim at (or nothing reachable): the turn goes anyway.
+    bool standing = false;
+    for (Human* h : GameObject::FindObjectsOfType<Human>(false))
+      standing = standing || h->IsLive();
+    if (!standing) return;  // All caged: the win is under way.
+    // Every standing human is out of reach or hidden: a player would try a shot anyway, so
+    // the turns run out and the level ends rather than waiting forever. Then another round.
+    Log::Info("Autoplay: no human can be brought under the crosshair; attack anyway");
     blocked_.clear();
-    human = ChooseTarget(device);
-    if (human == nullptr) return;  // All caged: the win is under way.
+    aimTries_.clear();
+    Press(attack, true);
+    attackReadySince_ = -1.0;
+    Wait(0.3);
+    return;
   }
   const int64_t id = human->GetInstanceID();
   const Bounds body = BodyOf(human);
@@ -634,7 +643,16 @@ void Autoplay::PlayTurn(HoldHuman* device) {
   const float heightPx = std::abs(top.y - bottom.y);
   const float tolerance = std::max(2.5f, 0.05f * heightPx);
 
+  const Vector3 view = camera->GetTransform()->GetLocalEulerAngles();
   if (errorPx > tolerance) {
+    // A drag that left the view where it was has met the view's limits: the human is out of
+    // reach from here.
+    if (drags_ > 0 &&
+        Quaternion::Angle(Quaternion::Euler(view), Quaternion::Euler(dragView_)) < 0.01f) {
+      blocked_[id] = 1;
+      drags_ = 0;
+      return;
+    }
     if (drags_ >= kDragsPerPoint) {
       // This point cannot be brought under the crosshair (the view's limits): the next one.
       if (++aimTries_[id] >= 5) blocked_[id] = 1;
@@ -645,6 +663,7 @@ void Autoplay::PlayTurn(HoldHuman* device) {
     std::snprintf(note, sizeof note, "Autoplay: aim at %s, %.0f px off, turn %.2f, %.2f",
                   human->GetName().c_str(), errorPx, turn.x, turn.y);
     Log::Info(note);
+    dragView_ = view;
     StartDrag(DragForTurn(turn.x, turn.y, aiming->limitAnglesX, aiming->limitAnglesY,
                           aiming->speedRotate, w, h));
     return;

@@ -149,6 +149,7 @@ class Autoplay {
   // Aiming at the current target.
   Engine::Ref<Velora::Human> target_;
   int drags_ = 0;
+  Engine::Vector3 dragView_;         // The view's angles when the last aiming drag began.
   std::map<int64_t, int> aimTries_;  // Aim points tried per human (by instance id), this level.
   std::map<int64_t, int> blocked_;   // Humans nothing could be aimed at, this level.
   double attackReadySince_ = -1.0;

@@ -4,6 +4,8 @@
 // summary reports, and the runs that must fail with status 4.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -141,6 +143,48 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   // The game's own information stays out of the bot's output.
   EXPECT_EQ(run.output.find("OpenPopUpReward"), std::string::npos) << run.output;
+}
+
+TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) {
+  // One turn a level for two humans: the first level of the run turns the second chance down
+  // and loses, the second takes it (three more turns through the video) and wins the replayed
+  // map, the third loses again and goes home.
+  TestSupport::TempDir content;
+  std::ofstream(content.File("turn_tables.json"))
+      << R"({"m_ConfigLevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],)"
+      << R"( "m_ConfigLevelUnlimited": [9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9],)"
+      << R"( "m_ConfigLevelBonus": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})";
+  TestSupport::GameRun run = Run({"--autoplay", "3", "--content", content.Path()});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  EXPECT_NE(run.output.find("Level 1 (map 1): caged 1/2, turns 1/1, lost, coins +10 (total 10), "
+                            "offers declined"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Level 2 (map 1): caged 2/2, turns 2/4, won"), std::string::npos)
+      << "the lost map again, with three more turns" << run.output;
+  EXPECT_NE(run.output.find("Level 3 (map 2): caged 1/2, turns 1/1, lost"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("3 of 3 levels played, 1 won, 2 lost, 0 unfinished"),
+            std::string::npos);
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Autoplay: tap OnClickBtnRetry"), std::string::npos);
+  EXPECT_NE(log.find("Autoplay: tap OnClickBtnRevive"), std::string::npos);
+  EXPECT_EQ(Saved().CurrentLevel, 4);
+  EXPECT_EQ(Saved().CurrentLevelMap, 2) << "the last loss replays its map next time";
+}
+
+TEST_F(AutoplayRun, AHumanBeyondTheViewsLimitsIsShotAtAnywaySoTheLevelEnds) {
+  // The first map's view may turn only 2 degrees to either side: its second human, 14 degrees
+  // to the left, cannot be brought under the crosshair.
+  nlohmann::json levels = nlohmann::json::parse(*Content::Data::BuiltIn("levels.json"));
+  levels["levels"][0]["limitAngleY"] = 2;
+  TestSupport::TempDir content;
+  std::ofstream(content.File("levels.json")) << levels.dump();
+  TestSupport::GameRun run = Run({"--autoplay", "1", "--content", content.Path()});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  EXPECT_NE(run.output.find("Level 1 (map 1): caged 1/2, turns 6/6, lost"), std::string::npos)
+      << run.output;
+  EXPECT_NE(LogText().find("attack anyway"), std::string::npos);
 }
 
 TEST_F(AutoplayRun, ARunThatEndsBeforeItsLevelsOrLogsAnErrorFailsWithStatus4) {
