@@ -32,7 +32,7 @@ namespace {
 // A new button is read this long before it is tapped (popups animate in).
 constexpr double kReadSeconds = 0.6;
 // A tapped button that is still there is tapped again after this long, at most this often.
-constexpr double kRetapSeconds = 1.5;
+constexpr double kRetapSeconds = 2.0;
 constexpr int kMaxSameTaps = 5;
 // After the hand is back, the view settles this long before the next aim.
 constexpr double kAimSettleSeconds = 0.5;
@@ -297,7 +297,10 @@ void Autoplay::FailLevel(const std::string& why) {
 void Autoplay::Complete() {
   if (done_) return;
   done_ = true;
-  Input::InjectTouch(0, TouchPhase::Canceled, tapAt_);
+  // A finger still down is lifted, so nothing is left pressed for the quit.
+  if (gesture_ != Gesture::None && gestureFrame_ > 0)
+    Input::InjectTouch(0, TouchPhase::Canceled, gesture_ == Gesture::Tap ? tapAt_ : dragTo_);
+  gesture_ = Gesture::None;
   peakKb_ = std::max(peakKb_, ResidentKb());
   Print(Summary());
   Application::Quit(failed_ ? kExitAutoplayFailed : 0);
