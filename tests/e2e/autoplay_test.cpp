@@ -145,6 +145,22 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
   EXPECT_EQ(run.output.find("OpenPopUpReward"), std::string::npos) << run.output;
 }
 
+TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheSummary) {
+  // Past the first hand and its tutorial at home, the rating request, the interstitials and the
+  // maps starting over from map 3 (about 15 seconds in a debug build).
+  TestSupport::GameRun run = Run({"--autoplay", "20"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(
+      run.output, summary,
+      std::regex(
+          R"(Autoplay: 20 of 20 levels played, 20 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins (\d+); level counter 21; errors 0)")))
+      << run.output;
+  EXPECT_FLOAT_EQ(Saved().Coin, std::stof(summary[2]));
+  EXPECT_EQ(Saved().CurrentLevel, 21);
+  EXPECT_NE(run.output.find("Level 12 (map 3)"), std::string::npos) << run.output;
+}
+
 TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) {
   // One turn a level for two humans: the first level of the run turns the second chance down
   // and loses, the second takes it (three more turns through the video) and wins the replayed
