@@ -493,7 +493,9 @@ bool Autoplay::HandlePopups() {
       current_.won = Shown(reward->m_Win);
       if (auto* device = Showing<HoldHuman>()) current_.caged = device->m_HumanCage;
     }
-    const bool last = inLevel_ && static_cast<int>(results_.size()) + 1 >= settings_.levels;
+    // After the run's last level the way out is home (and stays so if a tap needs repeating).
+    const bool last =
+        goingHome_ || (inLevel_ && static_cast<int>(results_.size()) + 1 >= settings_.levels);
     if (Shown(reward->m_PlusCoin))
       return Press(accept ? ButtonIn(reward->m_PlusCoin.Get(), "OnClickBtnAdsXCoin")
                           : ButtonIn(reward->m_PlusCoin.Get(), "OnClickBtnNoThanks"));
