@@ -11,7 +11,6 @@
 #include "engine/render/render.hpp"
 #include "framework/pooling/pools.hpp"
 #include "game/launch/launchers.hpp"
-#include "game/save/game_data.hpp"
 #include "game/screens/home.hpp"
 
 namespace Content::Game {
@@ -19,13 +18,6 @@ namespace Content::Game {
 using namespace Engine;
 
 namespace {
-
-// Writes the save record when the application quits. The persistent game manager does this once
-// the home screen creates it; until then this keeps the record on disk.
-class SaveRecordOnQuit : public Behaviour {
- public:
-  void OnApplicationQuit() override { DataLocal::GameData::SaveData(); }
-};
 
 GameObject* Solid(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color,
                   Vector3 position, Vector3 scale = Vector3::One()) {
@@ -73,7 +65,6 @@ void Build(Scene&) {
   launcher->pools = Shared<Quillmoor::ObjectPooling::Pools>(kPoolsAsset);
   launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
   launcher->hideBannerEvent = Shared<Quillmoor::Events::Event>(Channel::HideBanner);
-  go->AddComponent<SaveRecordOnQuit>();
 
   // Where the models stand: the home hand on the turntable, the inventory and shop previews
   // in front of the camera, where their screens leave room for them.
