@@ -109,7 +109,8 @@ TEST_F(PointerNotesTest, GroupsThatAreTransparentOrNotBlockingLetPressesThrough)
   EXPECT_EQ(UI::RaycastAll({540, 960}).size(), 2u);
 }
 
-TEST_F(PointerTest, AButtonUnderAPopupThatIsNotYetInteractableGetsNoClickAndNeitherDoesTheOneBelow) {
+TEST_F(PointerTest,
+       AButtonUnderAPopupThatIsNotYetInteractableGetsNoClickAndNeitherDoesTheOneBelow) {
   Canvas* screen = MakeCanvas("Screen", 0);
   Canvas* popup = MakeCanvas("Popup", 1);
   int below = 0, onPopup = 0;
