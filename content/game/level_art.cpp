@@ -665,8 +665,11 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   return slot;
 }
 
-// The grabber: palm, collar and fingers, the fingers pointing along local -z. The model is
-// scaled by `size` under an unscaled grabber, so what the grabber holds keeps its own size.
+// The grabber: a drum-shaped hub, a cable mount at its back and hinged two-part fingers, the
+// fingers pointing along local -z. The model is scaled by `size` under an unscaled grabber, so
+// what the grabber holds keeps its own size. `out` gets the paintable pieces in a fixed order
+// (hub, mount, then each finger's joint, bone and tip: saved paints are kept by that index);
+// pins, bolts and the face ring keep their machined colours.
 Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
                         std::vector<MeshRenderer*>& out) {
   GameObject* grabber = GameObject::Create("Grabber", parent);
@@ -674,32 +677,45 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
   model->GetTransform()->SetLocalScale(Vector3::One() * size);
   Transform* g = model->GetTransform();
   const float r = style.palmRadius;
-  out.push_back(Piece("Palm", g, Ball(), style.body, {0, 0, 0}, {r * 2, r * 2, r * 1.5f})
+  const float hub = r * 0.72f;  // The drum's radius: the fingers, not the hub, make the shape.
+  const Color steel = Color::FromHex(0x2d3142);
+  const Color chrome = Color::FromHex(0xdfe4ee);
+  out.push_back(
+      Piece("Palm", g, Tube(), style.body, {0, 0, 0}, {hub * 2, r * 0.42f, hub * 2}, {90, 0, 0})
+          ->GetComponent<MeshRenderer>());
+  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.52f},
+                      {hub * 1.1f, r * 0.14f, hub * 1.1f}, {90, 0, 0})
                     ->GetComponent<MeshRenderer>());
-  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.7f},
-                      {r * 1.3f, 0.05f, r * 1.3f}, {90, 0, 0})
-                    ->GetComponent<MeshRenderer>());
+  Piece("Face", g, Tube(), steel, {0, 0, -r * 0.44f}, {hub * 2.25f, 0.018f, hub * 2.25f},
+        {90, 0, 0});
+  Piece("Bolt", g, Ball(), chrome, {0, 0, r * 0.7f}, Vector3::One() * hub * 0.55f);
   GameObject* back = GameObject::Create("Cable End", g);
   back->GetTransform()->SetLocalPosition({0, 0, r * 0.8f});
+  const float len = style.fingerLength;
   for (int i = 0; i < style.fingerCount; ++i) {
     const float angle = 360.0f * i / style.fingerCount + (style.fingerCount == 2 ? 90.0f : 0.0f);
     GameObject* finger = GameObject::Create("Finger " + std::to_string(i), g);
     finger->GetTransform()->SetLocalEulerAngles({0, 0, angle});
+    // A bracket on the hub's rim carries the hinge.
+    Piece("Bracket", finger->GetTransform(), Cube(), steel, {0, hub * 0.92f, -r * 0.38f},
+          {0.085f, 0.07f, 0.09f});
     GameObject* knuckle = GameObject::Create("Knuckle", finger->GetTransform());
-    knuckle->GetTransform()->SetLocalPosition({0, r * 0.72f, -r * 0.4f});
+    knuckle->GetTransform()->SetLocalPosition({0, hub * 0.98f, -r * 0.44f});
     knuckle->GetTransform()->SetLocalEulerAngles({26, 0, 0});
     Transform* k = knuckle->GetTransform();
-    const float len = style.fingerLength;
-    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.09f)
+    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.075f)
                       ->GetComponent<MeshRenderer>());
+    Piece("Pin", k, Tube(), chrome, {0, 0, 0}, {0.04f, 0.055f, 0.04f}, {0, 0, 90});
     out.push_back(
-        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.35f}, {0.07f, 0.05f, len * 0.7f})
+        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.34f}, {0.075f, 0.05f, len * 0.68f})
             ->GetComponent<MeshRenderer>());
-    // The tip bends inward.
+    // The second hinge, and the tip bending inward from it.
+    Piece("Elbow", k, Tube(), steel, {0, -0.004f, -len * 0.68f}, {0.062f, 0.04f, 0.062f},
+          {0, 0, 90});
     GameObject* tip = Piece(
-        "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.05f, -len * 0.78f},
-        style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.36f),
-        {style.spiky ? -60.0f : -35.0f, 0, 0});
+        "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.055f, -len * 0.8f},
+        style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.34f),
+        {style.spiky ? -60.0f : -42.0f, 0, 0});
     out.push_back(tip->GetComponent<MeshRenderer>());
   }
   grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
@@ -726,6 +742,17 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
                             Vector3(0, -0.14f, -0.02f) * k, Vector3(0.06f, 0.16f, 0.08f) * k,
                             {-20, 0, 0})
                           ->GetComponent<MeshRenderer>());
+  // The cable's reel on the launcher's side, wound with the same dark cable, and the muzzle
+  // ring the cable runs out of.
+  const Color steel = Color::FromHex(0x2d3142);
+  Piece("Reel", l, Tube(), steel, Vector3(0.075f, -0.01f, 0.02f) * k,
+        Vector3(0.16f, 0.03f, 0.16f) * k, {0, 0, 90});
+  Piece("Coil", l, Tube(), Color::FromHex(0x1e1e24), Vector3(0.078f, -0.01f, 0.02f) * k,
+        Vector3(0.12f, 0.034f, 0.12f) * k, {0, 0, 90});
+  Piece("Hub", l, Tube(), style.accent, Vector3(0.08f, -0.01f, 0.02f) * k,
+        Vector3(0.05f, 0.036f, 0.05f) * k, {0, 0, 90});
+  Piece("Muzzle Ring", l, Tube(), style.accent, Vector3(0, -0.02f, 0.19f) * k,
+        Vector3(0.125f, 0.012f, 0.125f) * k, {90, 0, 0});
   GameObject* muzzle = GameObject::Create("Muzzle", l);
   muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
   Transform* grabber = BuildGrabber(r, style, k, renderers);

@@ -36,7 +36,7 @@ namespace {
 
 // Where the hand's root sits in front of the main camera: low and a little to the right, so the
 // claw points into the scene from the bottom of the screen.
-constexpr Vector3 kHandAnchor{0.27f, -0.38f, 1.1f};
+constexpr Vector3 kHandAnchor{0.25f, -0.31f, 1.1f};
 
 // The remote entry under `key`, or, when the services have not made it (a level played on its
 // own), a stand-in with the default text of the shipped defaults table.
