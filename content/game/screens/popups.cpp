@@ -186,10 +186,10 @@ GameObject* BuildDailyReward(Transform* parent) {
     day->finishReward = done;
     ui->rewardDays.emplace_back(day);
   }
-  LabelButton("OnClickBtnClaim", c, {-215, -545}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
+  LabelButton("OnClickBtnClaim", c, {-215, -555}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
               [ui] { ui->OnClickBtnClaim(); });
   LabelButton(
-      "OnClickBtnX2Claim", c, {215, -560}, {400, kButtonHeight}, Colors::Video, "x2", ui,
+      "OnClickBtnX2Claim", c, {215, -555}, {400, kButtonHeight}, Colors::Video, "x2", ui,
       [ui] { ui->OnClickBtnX2Claim(); }, IconSprite(Icon::Video));
   CloseButton("OnClickBtnBack", c, size, ui, [ui] { ui->OnClickBtnBack(); });
   AddCoinEffect(c, {0, -400}, ui->txt_Coin->GetTransform());

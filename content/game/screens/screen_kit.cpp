@@ -222,8 +222,9 @@ Field IconField(Icon icon) {
       };
     case Icon::Shop:
       return [](Vector2 p) {
-        float d = Triangle(p, {22, 88}, {106, 88}, {94, 44}) - 4;
-        d = std::min(d, Triangle(p, {22, 88}, {94, 44}, {34, 44}) - 4);
+        // The basket, as two counter-clockwise triangles.
+        float d = Triangle(p, {22, 88}, {94, 44}, {106, 88}) - 4;
+        d = std::min(d, Triangle(p, {22, 88}, {34, 44}, {94, 44}) - 4);
         d = std::min(d, Capsule(p, {6, 104}, {22, 104}, 5));
         d = std::min(d, Capsule(p, {22, 104}, {30, 88}, 5));
         d = std::min(d, Circle(p, {42, 24}, 10));
