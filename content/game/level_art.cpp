@@ -779,10 +779,12 @@ GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
   Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
-  grabber->SetLocalPosition({0, 0.45f, 0});
+  grabber->SetLocalPosition({0, 0.36f, 0});
   grabber->SetLocalEulerAngles({90, 0, 0});  // Fingers up.
-  Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
-  Piece("Rod", r, Tube(), style.accent, {0, 0.35f, 0}, {0.08f, 0.12f, 0.08f});
+  // A low plinth with a short post: the claw, not its stand, is what the eye lands on.
+  Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.04f, 0}, {0.36f, 0.04f, 0.36f});
+  Piece("StandRing", r, Tube(), style.accent, {0, 0.085f, 0}, {0.3f, 0.008f, 0.3f});
+  Piece("Rod", r, Tube(), Color::FromHex(0xdfe4ee), {0, 0.17f, 0}, {0.06f, 0.09f, 0.06f});
   auto* home = root->AddComponent<HandHome>();
   for (MeshRenderer* m : renderers)
     home->renderers.emplace_back(m);
