@@ -507,9 +507,98 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
 // ---------------------------------------------------------------------------------------------
 // Scenery.
 
+namespace {
+
+// Soft value noise around 1, for a ground that reads as a surface rather than a flat sheet.
+std::shared_ptr<Texture2D> GroundMottle() {
+  static std::shared_ptr<Texture2D> tex = [] {
+    constexpr int kSize = 128, kCell = 8;
+    constexpr int kGrid = kSize / kCell + 1;
+    float grid[kGrid][kGrid];
+    uint32_t seed = 0x9e3779b9u;
+    for (auto& row : grid)
+      for (float& v : row) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+      }
+    auto t = Texture2D::Create(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int gx = x / kCell, gy = y / kCell;
+        const float fx = static_cast<float>(x % kCell) / kCell;
+        const float fy = static_cast<float>(y % kCell) / kCell;
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const float n = Mathf::Lerp(Mathf::Lerp(grid[gy][gx], grid[gy][gx + 1], sx),
+                                    Mathf::Lerp(grid[gy + 1][gx], grid[gy + 1][gx + 1], sx), sy);
+        const float k = 0.9f + 0.1f * n;
+        t->SetPixel(x, y, Color32(Color(k, k, k, 1.0f)));
+      }
+    t->name = "Ground Mottle";
+    t->Apply();
+    return t;
+  }();
+  return tex;
+}
+
+}  // namespace
+
+void BuildSky(Transform* parent, const Color& sky, const Vector3& eye, float yaw) {
+  // A dome around the eye: the level's sky colour overhead, paler toward a hazy horizon, and
+  // the haze below it, so the ground's far edge melts into it.
+  const Color horizon = Color::Lerp(sky, Color::White(), 0.55f);
+  const Color zenith = Shade(sky, 0.88f);
+  auto gradient = Texture2D::Create(2, 64);
+  for (int y = 0; y < 64; ++y) {
+    const float v = (y + 0.5f) / 64.0f;  // 0 at the bottom pole.
+    const float up = Clamp01((v - 0.5f) / 0.35f);
+    const Color c = v < 0.5f ? horizon : Color::Lerp(horizon, zenith, std::sqrt(up));
+    for (int x = 0; x < 2; ++x)
+      gradient->SetPixel(x, y, Color32(c));
+  }
+  gradient->name = "Sky Gradient";
+  gradient->Apply();
+  auto material = Material::Create("Sky", Color::White(), false);
+  material->SetMainTexture(gradient);
+  material->SetDoubleSided(true);
+  GameObject* dome = GameObject::Create("Sky", parent);
+  dome->GetTransform()->SetLocalPosition(eye);
+  dome->GetTransform()->SetLocalScale(Vector3::One() * 600.0f);
+  dome->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateSphere(0.5f, 32, 24));
+  dome->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  // A few flat clouds far off in front, where the player looks.
+  auto cloud = Material::Create("Cloud", Color(1.0f, 1.0f, 1.0f, 1.0f), false);
+  GameObject* clouds = GameObject::Create("Clouds", parent);
+  clouds->GetTransform()->SetLocalPosition(eye);
+  clouds->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
+  const struct {
+    float angle, distance, height, width;
+  } kClouds[] = {{-34, 230, 34, 44},
+                 {-13, 260, 46, 56},
+                 {5, 240, 28, 36},
+                 {19, 250, 42, 50},
+                 {38, 220, 32, 40}};
+  for (const auto& c : kClouds) {
+    GameObject* puff = GameObject::Create("Cloud", clouds->GetTransform());
+    const float a = c.angle * Mathf::Deg2Rad;
+    puff->GetTransform()->SetLocalPosition(
+        {std::sin(a) * c.distance, c.height, std::cos(a) * c.distance});
+    puff->GetTransform()->SetLocalEulerAngles({0, c.angle, 0});
+    for (int i = 0; i < 3; ++i) {
+      GameObject* part = Piece("Puff", puff->GetTransform(), Ball(), Color::White(),
+                               {(i - 1) * c.width * 0.32f, i == 1 ? c.width * 0.08f : 0.0f, 0},
+                               Vector3(c.width * (i == 1 ? 0.6f : 0.42f),
+                                       c.width * (i == 1 ? 0.26f : 0.18f), c.width * 0.2f));
+      part->GetComponent<MeshRenderer>()->SetSharedMaterial(cloud);
+    }
+  }
+}
+
 void BuildGround(Transform* parent, const Color& color, float size) {
   GameObject* g = Piece("Ground", parent, Mesh::CreatePlane(1.0f, 1), color, {0, 0, size * 0.3f},
                         {size, 1, size});
+  auto mottled = Material::Create("Ground", color);
+  mottled->SetMainTexture(GroundMottle());
+  g->GetComponent<MeshRenderer>()->SetSharedMaterial(mottled);
   auto* box = g->AddComponent<BoxCollider>();
   box->SetCenter({0, -0.05f, 0});
   box->SetSize({1, 0.1f / 1.0f, 1});
