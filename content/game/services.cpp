@@ -84,7 +84,9 @@ void DressMockUp(Quillmoor::Common::RandomImage* picture, std::shared_ptr<Engine
   Ui::AddImage(badge, Screens::Colors::Gold, Screens::Rounded(18))->SetRaycastTarget(false);
   Ui::AddLabel(Ui::Stretched("Label", badge->GetTransform()), "Ad", 40, Screens::Colors::Ink, true)
       ->SetRaycastTarget(false);
-  GameObject* plate = Ui::Placed("AdTitle", t, titleAt, {titleSize * 9.0f, titleSize * 1.7f});
+  // Wide enough for the title at this size (bold glyphs run about 0.62 of the size).
+  const float width = titleSize * (0.62f * static_cast<float>(title.size()) + 1.6f);
+  GameObject* plate = Ui::Placed("AdTitle", t, titleAt, {width, titleSize * 1.7f});
   Ui::AddImage(plate, Engine::Color(0.08f, 0.06f, 0.22f, 0.72f), Screens::Rounded(30))
       ->SetRaycastTarget(false);
   Ui::AddLabel(Ui::Stretched("Label", plate->GetTransform()), title, titleSize,
@@ -147,8 +149,8 @@ void BuildAds(Ref<Quillmoor::Ads::AbstractMediation> mediation,
     DressMockUp(rig.banner->image.Get(), PlaceholderHatch(540, 75), "Advertisement", 44, {0, 0},
                 {-Ui::kReferenceWidth * 0.5f + 90, 0});
     auto sheet = PlaceholderHatch(270, 480);
-    DressMockUp(rig.interstitial->image.Get(), sheet, "Advertisement", 80, {0, 300}, {-420, 860});
-    DressMockUp(rig.reward->image.Get(), sheet, "Rewarded video", 80, {0, 300}, {-420, 860});
+    DressMockUp(rig.interstitial->image.Get(), sheet, "Advertisement", 72, {0, 300}, {-420, 860});
+    DressMockUp(rig.reward->image.Get(), sheet, "Rewarded video", 72, {0, 300}, {-420, 860});
   }
 }
 
