@@ -14,6 +14,7 @@
 #include "framework/remote_config/remote_config.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/level/level_config.hpp"
+#include "game/save/game_data.hpp"
 #include "game/screens/audio_manager.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
@@ -66,6 +67,18 @@ EffectCoin* AddCoinEffect(Transform* parent, Vector2 position, Transform* target
   effect->ease = Ease::InBack;
   return effect;
 }
+
+// Shows its ring while its day is the one the next claim pays, so the calendar says which
+// reward is today's.
+class TodayRing : public Behaviour {
+ public:
+  int day = 0;  // 0-based.
+  Ref<GameObject> ring;
+  void OnEnable() override {
+    const DataLocal::GameDataLocal* d = DataLocal::GameData::Data.get();
+    if (GameObject* r = ring.Get()) r->SetActive(d != nullptr && d->DayReward == day);
+  }
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -156,6 +169,13 @@ GameObject* BuildDailyReward(Transform* parent) {
     const Vector2 pos =
         last ? Vector2(0, -250) : Vector2(-290.0f + 290.0f * (i % 3), i < 3 ? 370.0f : 60.0f);
     const Vector2 daySize = last ? Vector2(850, 250) : Vector2(270, 290);
+    // Today's gold ring, just outside the day's tile.
+    GameObject* ring = Ui::Placed("Today", c, pos, daySize + Vector2(22, 22));
+    auto* today = ring->AddComponent<TodayRing>();
+    today->day = static_cast<int>(i);
+    GameObject* ringArt = Ui::Stretched("Ring", ring->GetTransform());
+    Ui::AddImage(ringArt, Colors::Gold, Rounded(44));
+    today->ring = ringArt;
     GameObject* dayGo = Ui::Placed("Day" + std::to_string(i + 1), c, pos, daySize);
     Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff), Rounded(36));
     Transform* d = dayGo->GetTransform();
@@ -178,7 +198,7 @@ GameObject* BuildDailyReward(Transform* parent) {
     day->txt_Coin = Ui::AddLabel(
         Ui::Placed("txt_Coin", d, {last ? 90.0f : 0.0f, last ? 0.0f : -daySize.y * 0.5f + 46},
                    {last ? 520.0f : daySize.x, 70}),
-        "", last ? 56 : 40, Colors::Ink, true);
+        "", last ? 56 : 36, Colors::Ink, true);
     GameObject* done = Ui::Stretched("finishReward", d);
     Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);
