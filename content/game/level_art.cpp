@@ -318,8 +318,14 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
   body->GetTransform()->SetLocalPosition({0, s * (leg + 0.085f) - kWaistHeight, 0});
   body->GetTransform()->SetLocalScale({s, s, s});
   Transform* b = body->GetTransform();
-  Joint("Leg L", b, {-0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
-  Joint("Leg R", b, {0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
+  // Shoes ground the figure and swing with its legs; Huggy's feet are its own colour.
+  const Color shoe = kind == 1 ? Shade(k.trousers, 0.75f)
+                               : (kind == 4 ? Color::FromHex(0x9aa6b8) : Color::FromHex(0x2b2530));
+  for (float side : {-1.0f, 1.0f}) {
+    Transform* legJoint = Joint(side < 0 ? "Leg L" : "Leg R", b, {side * 0.12f, 0, 0}, {0, -leg, 0},
+                                0.085f, k.trousers);
+    Piece("Shoe", legJoint, Ball(), shoe, {0, -leg - 0.02f, 0.05f}, {0.17f, 0.11f, 0.27f});
+  }
   GameObject* torso = GameObject::Create("Torso", b);
   torso->GetTransform()->SetLocalPosition({0, 0.3f, 0});
   Transform* t = torso->GetTransform();
