@@ -29,6 +29,9 @@ constexpr int kPopupSortingOrder = 40;
 constexpr int kTutorialSortingOrder = 50;
 constexpr int kLoadingSortingOrder = 60;
 
+// The smallest button side: 44 points on a phone 360 points wide, in reference units.
+constexpr float kThumb = 132.0f;
+
 Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
 }
@@ -186,14 +189,14 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* normal = Ui::Stretched("m_GameUI", h);
   hud->m_GameUI = normal;
   Transform* n = normal->GetTransform();
-  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {120, 120});
-  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, 120,
+  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {kThumb, kThumb});
+  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, kThumb,
                             Ui::Palette::Ink.WithAlpha(0.7f), Icon::Home, hud,
                             [hud] { hud->OnClickBtnHome(); });
   hud->btn_Home = home->GetGameObject();
   ui.btn_Home = home->GetGameObject();
-  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {250, -290}, {120, 120});
-  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, 120,
+  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {255, -290}, {kThumb, kThumb});
+  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, kThumb,
              Ui::Palette::Ink.WithAlpha(0.7f), Icon::Gear, hud,
              [hud] { hud->OnClickBtnSetting(); });
   GameObject* hintHolder = Anchored("HintButton", n, {0, 0}, {160, 560}, {150, 150});
@@ -290,7 +293,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   GameObject* top = Anchored("Top", p, {0.5f, 1}, {0, -120}, {1080, 160});
   Transform* t = top->GetTransform();
   home->txt_Coin = CoinChip("CoinChip", t, {-300, 0}, "txt_Coin");
-  IconButton("OnClickBtnSetting", t, {440, 0}, 130, Colors::Ribbon, Icon::Gear, home,
+  IconButton("OnClickBtnSetting", t, {440, 0}, kThumb, Colors::Ribbon, Icon::Gear, home,
              [home] { home->OnClickBtnSetting(); });
   GameObject* titleArea = Anchored("TitleArea", p, {0.5f, 1}, {0, -330}, {1080, 200});
   Label("TitleShadow", titleArea->GetTransform(), {6, -8}, {1000, 170}, "Hand Grab", 130,
@@ -315,9 +318,9 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
 
   // A developer's level picker, authored but kept hidden from players.
-  GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 120});
+  GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 150});
   Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Rounded(30));
-  GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 100});
+  GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 132});
   Ui::AddImage(field, Color::FromHex(0xe9e4ff))->SetRaycastTarget(true);
   auto* input = field->AddComponent<InputField>();
   input->SetTextComponent(
@@ -326,7 +329,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   input->SetCharacterLimit(3);
   input->onValueChanged.AddPersistentListener(
       home, [home](const std::string& text) { home->OnStringLevel(text); });
-  LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 100}, Colors::Ribbon,
+  LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 132}, Colors::Ribbon,
               "Load", home, [home] { home->OnClickBtnLoad(); });
   picker->SetActive(false);
   return home;

@@ -51,7 +51,7 @@ std::shared_ptr<Sprite> HandPicture(int id) {
 // The close cross in a card's top right corner.
 Button* CloseButton(const std::string& name, Transform* card, Vector2 cardSize, Object* owner,
                     std::function<void()> onClick) {
-  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 120, Colors::Lose,
+  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 132, Colors::Lose,
                     Icon::Cross, owner, std::move(onClick));
 }
 
@@ -298,7 +298,7 @@ GameObject* BuildReward(Transform* parent) {
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
       "Next Level", ui, [ui] { ui->OnClickBtnNextMap(); }, IconSprite(Icon::Play));
   LabelButton(
-      "OnClickBtnBackToHome", next->GetTransform(), {0, -130}, {420, 130}, Colors::Quiet, "Home",
+      "OnClickBtnBackToHome", next->GetTransform(), {0, -135}, {420, 132}, Colors::Quiet, "Home",
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
@@ -325,7 +325,7 @@ GameObject* BuildReward(Transform* parent) {
   LabelButton("OnClickBtnRetry", l, {0, -200}, {600, kButtonHeight + 10}, Colors::Go, "Retry", ui,
               [ui] { ui->OnClickBtnRetry(); });
   LabelButton(
-      "OnClickBtnBackToHome", l, {0, -380}, {420, 130}, Colors::Quiet, "Home", ui,
+      "OnClickBtnBackToHome", l, {0, -385}, {420, 132}, Colors::Quiet, "Home", ui,
       [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
 
   AddCoinEffect(r, {0, 450}, ui->txt_Coin->GetTransform());

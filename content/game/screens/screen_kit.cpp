@@ -415,7 +415,7 @@ Button* IconButton(const std::string& name, Transform* parent, Vector2 position,
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 position,
                    const std::string& label, Object* owner, std::function<void()> onClick) {
-  GameObject* go = Ui::Placed(name, parent, position, {520, 120});
+  GameObject* go = Ui::Placed(name, parent, position, {520, 132});
   Image* hit = Ui::AddImage(go, Color(1, 1, 1, 0));  // Invisible, but a full-size target.
   hit->SetRaycastTarget(true);
   Ui::AddLabel(Ui::Stretched("Label", go->GetTransform()), label, 50, Colors::InkSoft, true);
@@ -450,10 +450,13 @@ Toggle* Switch(const std::string& name, Transform* parent, Vector2 position) {
                                                         return Circle(p, {55, 55}, 42);
                                                       },
                                                       Flat(Color::White())}});
-  GameObject* go = Ui::Placed(name, parent, position, {220, 110});
+  // The target is thumb-sized; the pictures keep their own shape inside it.
+  GameObject* go = Ui::Placed(name, parent, position, {240, 132});
   // The off look first: the settings show it as the switch's first child.
-  Ui::AddImage(Ui::Stretched("Off", go->GetTransform()), Color::White(), off);
+  Ui::AddImage(Ui::Stretched("Off", go->GetTransform()), Color::White(), off)
+      ->SetPreserveAspect(true);
   Image* face = Ui::AddImage(go, Color::White(), on);
+  face->SetPreserveAspect(true);
   face->SetRaycastTarget(true);
   auto* toggle = go->AddComponent<Toggle>();
   toggle->SetTransition(Selectable::Transition::None);
