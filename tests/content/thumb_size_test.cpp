@@ -9,6 +9,7 @@
 #include "content/game/ui_art.hpp"
 #include "engine/core/core.hpp"
 #include "engine/ui/ui.hpp"
+#include "framework/core/ticker.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
@@ -25,6 +26,7 @@ class ThumbSizeTest : public TestSupport::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
+    Assets::Create<Quillmoor::Core::Ticker>("Ticker")->Validate();  // Runs the tweens.
     DataLocal::GameData::Data =
         std::make_unique<DataLocal::GameDataLocal>(DataLocal::GameData::GetGameData());
     host_ = GameObject::Create("GameManager");
@@ -43,7 +45,7 @@ class ThumbSizeTest : public TestSupport::WorldTest {
   void ExpectThumbSized(GameObject* root, const std::string& where) {
     for (Transform* t : root->GetComponentsInChildren<Transform>(true))
       t->GetGameObject()->SetActive(true);
-    Frames(1);
+    Seconds(0.5f);  // Past the cards' spring into place.
     Canvas::ForceUpdateCanvases();
     int checked = 0;
     for (Selectable* s : root->GetComponentsInChildren<Selectable>(true)) {

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/tween/tween.hpp"
+
 namespace Content::Game::Screens {
 
 using namespace Engine;
@@ -346,11 +348,33 @@ GameObject* PopupRoot(const std::string& name, Transform* parent) {
   return root;
 }
 
+namespace {
+
+// A card springs into place each time it is shown; the backdrop behind it already takes every
+// tap, so the short animation never lets a tap through.
+class PopIn : public Behaviour {
+ public:
+  void OnEnable() override {
+    Transform* t = GetTransform();
+    Tweens::Kill(this, false);
+    t->SetLocalScale(Vector3::One() * 0.86f);
+    TweenShortcuts::Scale(t, 1.0f, 0.22f).SetEase(Ease::OutBack).SetUnscaled(true).SetTarget(this);
+  }
+  void OnDisable() override {
+    Tweens::Kill(this, false);
+    GetTransform()->SetLocalScale(Vector3::One());
+  }
+};
+
+}  // namespace
+
 GameObject* Card(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                  const Color& color) {
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size),
-               Color(0, 0, 0, 0.28f), Rounded(56));
+  GameObject* shadow = Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size);
+  Ui::AddImage(shadow, Color(0, 0, 0, 0.28f), Rounded(56));
+  shadow->AddComponent<PopIn>();
   GameObject* card = Ui::Placed(name, parent, position, size);
+  card->AddComponent<PopIn>();
   Image* face = Ui::AddImage(card, color, Rounded(56));
   face->SetRaycastTarget(true);
   return card;
