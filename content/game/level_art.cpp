@@ -987,13 +987,29 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
 
 std::shared_ptr<Sprite> Reticle() {
   static std::shared_ptr<Sprite> s = [] {
-    Painter p(64, 64);
-    const Vector2 c(32, 32);
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 2.2f; },
-           Color(0, 0, 0, 0.35f));
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 1.3f; },
-           Color::White());
-    p.Fill(Circle(c, 2.6f), Color::White());
+    Painter p(128, 128);
+    const Vector2 c(64, 64);
+    // A ring, four ticks pointing in and a dot, each drawn first as a soft dark outline so the
+    // reticle reads on a pale sky as well as on a dark wall.
+    auto ring = [c](float width) {
+      return [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; };
+    };
+    const Vector2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto ticks = [c, dirs](float width) {
+      return [c, dirs, width](Vector2 q) {
+        float d = 1e9f;
+        for (const Vector2& dir : dirs)
+          d = std::min(d, Segment(c + dir * 44.0f, c + dir * 58.0f, width)(q));
+        return d;
+      };
+    };
+    const Color shade(0, 0, 0, 0.4f);
+    p.Fill(ring(4.2f), shade);
+    p.Fill(ticks(5.0f), shade);
+    p.Fill(Circle(c, 6.5f), shade);
+    p.Fill(ring(2.4f), Color::White());
+    p.Fill(ticks(3.2f), Color::White());
+    p.Fill(Circle(c, 4.2f), Color::White());
     return SpriteOf(p.Done(), "Reticle");
   }();
   return s;

@@ -62,7 +62,7 @@ void AddReticle(Velora::UIManager* ui) {
   GameObject* hud = ui->m_GameUI.Get();
   if (hud == nullptr) return;
   GameObject* reticle = Ui::Node("Reticle", hud->GetTransform());
-  Ui::RectOf(reticle)->SetSizeDelta({72, 72});
+  Ui::RectOf(reticle)->SetSizeDelta({120, 120});
   Ui::AddImage(reticle, Color::White(), L::Art::Reticle());
   // Under the buttons and tutorials, over nothing else.
   reticle->GetTransform()->SetSiblingIndex(1);
