@@ -469,8 +469,23 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
   base->AddComponent<BoxCollider>();  // Solid: the caged fall onto it.
   Piece("Roof", r, Cube(), frame, {0, kCageHeight, 0},
         {kCageHalf * 2 + 0.1f, 0.16f, kCageHalf * 2 + 0.1f});
-  Piece("Sign", r, Cube(), Color::FromHex(0xffd23f), {0, kCageHeight + 0.22f, -kCageHalf + 0.2f},
-        {1.6f, 0.3f, 0.08f});
+  // A hazard-striped board on the roof's front edge, and a grate on the floor.
+  GameObject* sign = Piece("Sign", r, Cube(), Color::White(),
+                           {0, kCageHeight + 0.22f, -kCageHalf + 0.2f}, {1.6f, 0.3f, 0.08f});
+  static const std::shared_ptr<Material> hazard = [] {
+    Painter p(96, 16);
+    p.Fill([](Vector2) { return -1.0f; }, Color::FromHex(0xffd23f));
+    for (int i = -2; i < 14; ++i)
+      p.Fill(Segment({i * 12.0f, -2}, {i * 12.0f + 12, 18}, 3.0f), Color::FromHex(0x1e1e24));
+    auto m = Material::Create("Hazard", Color::White());
+    m->SetMainTexture(p.Done());
+    return m;
+  }();
+  sign->GetComponent<MeshRenderer>()->SetSharedMaterial(hazard);
+  for (int i = 0; i < 5; ++i)
+    Piece("Grate", r, Cube(), Color::FromHex(0x2b2e36),
+          {-kCageHalf + 0.5f + i * (kCageHalf * 2 - 1.0f) / 4, 0.205f, 0},
+          {0.06f, 0.02f, kCageHalf * 2 - 0.3f});
   for (float x : {-kCageHalf, kCageHalf})
     for (float z : {-kCageHalf, kCageHalf})
       Piece("Post", r, Tube(), frame, {x, kCageHeight * 0.5f, z},
