@@ -82,7 +82,7 @@ GameObject* Pointer(const std::string& name, Transform* parent, float size, floa
 std::shared_ptr<AnimatorController> DragPointerController() {
   static const std::shared_ptr<AnimatorController> controller = [] {
     auto drag = std::make_shared<AnimationClip>("Drag", true);
-    drag->AddPositionTrack("Sweep", {{0, {-100, 0, 0}}, {0.9f, {100, 0, 0}}, {1.8f, {-100, 0, 0}}},
+    drag->AddPositionTrack("Sweep", {{0, {-85, 0, 0}}, {0.9f, {85, 0, 0}}, {1.8f, {-85, 0, 0}}},
                            KeyInterpolation::Smooth);
     auto point = std::make_shared<AnimationClip>("Point", true);
     point->AddPositionTrack("Sweep", {{0, {0, 0, 0}}});
@@ -256,7 +256,7 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   hud->m_HandUI = handUi;
   // The first map's pointer: "drag to aim" over a sweeping finger until the player drags, then
   // it points down at the scope button. The bubble stays clear of the finger's whole sweep.
-  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {-60, -420}, {10, 10});
+  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {-100, -480}, {10, 10});
   GameObject* loop =
       Bubble("infinite", pointer->GetTransform(), {0, 250}, {420, 110}, "Drag to aim");
   GameObject* sweep = Ui::Placed("Sweep", pointer->GetTransform(), {0, 0}, {10, 10});
