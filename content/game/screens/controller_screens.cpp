@@ -108,6 +108,18 @@ GameObject* PointerDown(const std::string& name, Transform* parent, float size) 
   return holder;
 }
 
+// Keeps its text the same as `source`'s, for a face drawn over a shadow that code writes to.
+class EchoText : public Behaviour {
+ public:
+  Ref<Text> source;
+  void LateUpdate() override {
+    Text* from = source.Get();
+    Text* to = GetGameObject()->GetComponent<Text>();
+    if (from != nullptr && to != nullptr && to->GetText() != from->GetText())
+      to->SetText(from->GetText());
+  }
+};
+
 // A note in a white bubble.
 GameObject* Bubble(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                    const std::string& text) {
@@ -269,9 +281,13 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* scopeSpot = Ui::Placed("pos_Scope", scopeHolder->GetTransform(), {0, 105}, {10, 10});
   ui.pos_Scope = scopeSpot->GetTransform();
 
-  // The level number flashes below the markers.
+  // The level number flashes below the markers: the controller's text is the dark drop shadow,
+  // and a white copy of it on top reads on pale skies and clouds.
   ui.txt_Level = Ui::AddLabel(Anchored("txt_Level", h, {0.5f, 1}, {0, -430}, {900, 170}), "", 130,
-                              Color::White(), true);
+                              Color(0.08f, 0.06f, 0.22f, 0.55f), true);
+  Text* face = Ui::AddLabel(Ui::Placed("Face", ui.txt_Level->GetTransform(), {-5, 7}, {900, 170}),
+                            "", 130, Color::White(), true);
+  face->GetGameObject()->AddComponent<EchoText>()->source = ui.txt_Level.Get();
   ui.txt_Level->GetTransform()->SetLocalScale(Vector3::Zero());
 
   if (device != nullptr) {
