@@ -57,13 +57,33 @@ Config* RemoteEntry(const std::string& key) {
   });
 }
 
+// Shows the reticle only while the camera is at the device, aiming: not while it rides the claw
+// or watches the cage, where the middle of the screen is not where a shot would go.
+class ReticleAtRest : public Behaviour {
+ public:
+  Ref<Transform> eye, device;
+  Ref<Image> image;
+  void LateUpdate() override {
+    Transform* e = eye.Get();
+    Image* i = image.Get();
+    if (e == nullptr || i == nullptr) return;
+    const bool atRest =
+        e->GetParent() == device.Get() && e->GetLocalPosition().SqrMagnitude() < 1e-4f;
+    if (i->IsEnabled() != atRest) i->SetEnabled(atRest);
+  }
+};
+
 // The aiming reticle in the middle of the HUD: the hand flies where it points.
-void AddReticle(Velora::UIManager* ui) {
+void AddReticle(Velora::UIManager* ui, Transform* eye, Transform* device) {
   GameObject* hud = ui->m_GameUI.Get();
   if (hud == nullptr) return;
   GameObject* reticle = Ui::Node("Reticle", hud->GetTransform());
   Ui::RectOf(reticle)->SetSizeDelta({120, 120});
-  Ui::AddImage(reticle, Color::White(), L::Art::Reticle());
+  Image* image = Ui::AddImage(reticle, Color::White(), L::Art::Reticle());
+  auto* rest = reticle->AddComponent<ReticleAtRest>();
+  rest->eye = eye;
+  rest->device = device;
+  rest->image = image;
   // Under the buttons and tutorials, over nothing else.
   reticle->GetTransform()->SetSiblingIndex(1);
 }
@@ -107,7 +127,7 @@ GameObject* BuildManager() {
 
   // The screens: home panel, level HUD, lost connection, popups and loading.
   Screens::BuildControllerScreens(*ui, device, root->GetTransform());
-  AddReticle(ui);
+  AddReticle(ui, eye->GetTransform(), deviceObject->GetTransform());
 
   for (int kind = 0; kind < 5; ++kind)
     ui->m_AvatarHumanUI.push_back(L::Art::Portrait(kind));
