@@ -278,6 +278,10 @@ GameObject* BuildReward(Transform* parent) {
   ui->txt_Process =
       Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -160}, {600, 70}),
                    "Loading 0%", 46, Colors::InkSoft, true);
+  // Says what is loading: the next hand, filling in level by level.
+  GameObject* tag = Ui::Placed("NextHandTag", skin->GetTransform(), {165, 70}, {230, 60});
+  Ui::AddImage(tag, Colors::Ribbon, Rounded(28));
+  Ui::AddLabel(Ui::Stretched("Label", tag->GetTransform()), "Next hand", 30, Color::White(), true);
 
   GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -240}, {960, 700});
   ui->m_PlusCoin = plus;
