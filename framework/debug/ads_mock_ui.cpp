@@ -90,7 +90,7 @@ Engine::Button* LabelledButton(const char* name, const char* label, Engine::Tran
   Engine::GameObject* go = Child(name, parent);
   Engine::RectTransform* rt = Rect(go);
   rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta({360.0f, 120.0f});
+  rt->SetSizeDelta({360.0f, 144.0f});  // 48 points on a 360-point phone.
   auto* background = go->AddComponent<Engine::Image>();
   background->SetColor(Engine::Color(0.1f, 0.1f, 0.1f, 0.85f));
   auto* button = go->AddComponent<Engine::Button>();

@@ -10,6 +10,7 @@
 #include "engine/core/core.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
+#include "framework/debug/ads_mock_ui.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
@@ -84,6 +85,17 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
   }
   for (GameObject* screen : {ui->m_GameUI.Get(), ui->m_HomeUI.Get()})
     ExpectThumbSized(screen, screen->GetName());
+}
+
+TEST_F(ThumbSizeTest, TheAdvertisementMockUpsButtonsAreThumbSized) {
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("AdsMockCanvas", 1000);
+  // No picture address, so nothing is fetched.
+  const Quillmoor::DebugUtils::AdsMockRig rig = Quillmoor::DebugUtils::BuildAdsMockUps(
+      nullptr, {}, Content::Game::Ui::RectOf(canvas), "");
+  ASSERT_NE(rig.closeInterstitialButton, nullptr);
+  ASSERT_NE(rig.completeButton, nullptr);
+  ASSERT_NE(rig.cancelButton, nullptr);
+  ExpectThumbSized(canvas, "AdsMockUps");
 }
 
 }  // namespace
