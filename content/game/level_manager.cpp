@@ -124,6 +124,8 @@ GameObject* BuildManager() {
   aiming->cameraMain = eye->GetTransform();
   device->cameraMain = camera;
   device->cameraHand = handEye;
+  // Far enough back in the final grab for the tallest human, arms and all, to read.
+  device->finalGrabDistance = 3.5f;
 
   // The screens: home panel, level HUD, lost connection, popups and loading.
   Screens::BuildControllerScreens(*ui, device, root->GetTransform());

@@ -2,6 +2,7 @@
 // final grab.
 #include "game/level/hold_human.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.hpp"
@@ -374,9 +375,14 @@ void HoldHuman::SlowMotion(Vector3 hitPoint, Human* target) {
   handT->SetParent(GetTransform());
   eye->SetParent(part);
 
-  const Vector3 local = eye->GetLocalPosition();
+  constexpr float kFinalGrabPitch = 25.0f;
+  Vector3 local = eye->GetLocalPosition();
+  // Raised so that the pitch puts the claw, and the human at it, mid-view.
+  if (finalGrabDistance > 0.0f)
+    local = {0, finalGrabDistance * std::tan(kFinalGrabPitch * Engine::Mathf::Deg2Rad),
+             finalGrabDistance};
   Engine::TweenShortcuts::LocalMove(eye, {0, local.y, local.z}, 0.25f);
-  Engine::TweenShortcuts::LocalRotate(eye, {25, -180, 0}, 0.25f);
+  Engine::TweenShortcuts::LocalRotate(eye, {kFinalGrabPitch, -180, 0}, 0.25f);
   PlaySound(EventSound::SlowMotion);
 
   Engine::Ref<Human> human = target;

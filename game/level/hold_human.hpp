@@ -40,6 +40,10 @@ class HoldHuman : public Engine::Behaviour {
   Engine::Ref<Cage> m_Cage;
   float timeHint = 10.0f;
   bool isHint = false;
+  // How far behind the claw the camera rides in the final grab, looking down at it. At zero it
+  // keeps its own offset from the claw, which for a claw held just before the eye is too close
+  // to see a whole human.
+  float finalGrabDistance = 0.0f;
 
   bool IsMoveHand() const { return m_IsMoveHand; }
 

@@ -90,8 +90,8 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
 TEST_F(ThumbSizeTest, TheAdvertisementMockUpsButtonsAreThumbSized) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("AdsMockCanvas", 1000);
   // No picture address, so nothing is fetched.
-  const Quillmoor::DebugUtils::AdsMockRig rig = Quillmoor::DebugUtils::BuildAdsMockUps(
-      nullptr, {}, Content::Game::Ui::RectOf(canvas), "");
+  const Quillmoor::DebugUtils::AdsMockRig rig =
+      Quillmoor::DebugUtils::BuildAdsMockUps(nullptr, {}, Content::Game::Ui::RectOf(canvas), "");
   ASSERT_NE(rig.closeInterstitialButton, nullptr);
   ASSERT_NE(rig.completeButton, nullptr);
   ASSERT_NE(rig.cancelButton, nullptr);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/game/level/level_fixture.hpp"
 
@@ -110,6 +111,33 @@ TEST_F(HoldHumanTest, WithTwoHumansAGrabTakesTheNormalPathAndTheLastOneTheFinalG
   EXPECT_EQ(analyticsLog_.Count("WIN_LEVEL_1"), 1);
   EXPECT_EQ(SoundCount(EventSound::Win), 1);
   EXPECT_EQ(level.humans[1]->GetTransform()->GetParent(), level.cage->GetTransform());
+}
+
+TEST_F(HoldHumanTest, TheFinalGrabCameraStandsBackFarEnoughToSeeTheWholeHuman) {
+  // The claw held just before the eye leaves the camera, riding it, a step from the human.
+  for (float distance : {0.0f, 3.5f}) {
+    Level level = Start({{0, 0, 10}}, 2);
+    Device()->finalGrabDistance = distance;
+    AimAtChest(level.humans[0]);
+    Attack();
+    Seconds(1.2f);  // The claw is at the human, not yet holding it.
+    ASSERT_TRUE(level.humans[0]->IsLive());
+    const Vector3 feet = level.humans[0]->GetTransform()->GetPosition();
+    bool whole = true;
+    for (Vector3 p : {feet, feet + Vector3(0, 2, 0)}) {
+      const Vector3 v = Eye()->WorldToViewportPoint(p);
+      whole = whole && v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    }
+    EXPECT_EQ(whole, distance > 0.0f) << "distance " << distance;
+    const Vector3 offset = Eye()->GetTransform()->GetLocalPosition();
+    if (distance > 0.0f) {
+      EXPECT_NEAR(offset.z, distance, 0.01f);
+      EXPECT_NEAR(offset.y, distance * std::tan(25.0f * Mathf::Deg2Rad), 0.01f);
+    }
+    EXPECT_NEAR(offset.x, 0.0f, 0.01f);
+    Seconds(8.0f);
+    ASSERT_EQ(Device()->m_HumanCage, 1);
+  }
 }
 
 TEST_F(HoldHumanTest, AMissWithTheLastTurnOffersMoreChanceOnceTheHandIsBack) {
