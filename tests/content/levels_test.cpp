@@ -3,6 +3,7 @@
 // level is won with its humans' count of turns, leaving the table's slack unused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "content/data_files.hpp"
@@ -10,6 +11,7 @@
 #include "content/game/levels.hpp"
 #include "engine/core/core.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
 #include "game/level/game_manager.hpp"
@@ -173,6 +175,34 @@ TEST_F(LevelPlayTest, EveryHumanOfEveryLevelCanBeAimedAtWithinTheLevelsLimits) {
       EXPECT_EQ(hit.collider->GetComponentInParent<Velora::Human>(), h)
           << "map " << layout.map << ": " << hit.collider->GetName() << " is in the way of "
           << h->GetName();
+    }
+  }
+}
+
+TEST_F(LevelPlayTest, NoHumanStartsHiddenBehindTheClaw) {
+  for (const L::LevelLayout& layout : L::Levels()) {
+    Open(layout.map);
+    Camera* camera = Device()->cameraMain.Get();
+    ASSERT_NE(camera, nullptr);
+    // The part of the screen the claw covers as the level opens, from its meshes' boxes.
+    Vector2 lo{1, 1}, hi{0, 0};
+    for (MeshFilter* f : Device()->m_Hand->GetComponentsInChildren<MeshFilter>()) {
+      if (!f->GetMesh()) continue;
+      const Bounds b = f->GetMesh()->GetBounds();
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 local{corner & 1 ? b.Max().x : b.Min().x, corner & 2 ? b.Max().y : b.Min().y,
+                            corner & 4 ? b.Max().z : b.Min().z};
+        const Vector3 v = camera->WorldToViewportPoint(f->GetTransform()->TransformPoint(local));
+        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
+        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+      }
+    }
+    ASSERT_LT(lo.x, hi.x) << "map " << layout.map << ": the claw is drawn";
+    for (const auto& ref : Gm()->m_Humans) {
+      const Vector3 v = camera->WorldToViewportPoint(Chest(ref.Get()));
+      if (v.z <= 0 || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) continue;  // Found by turning.
+      EXPECT_FALSE(v.x > lo.x && v.x < hi.x && v.y > lo.y && v.y < hi.y)
+          << "map " << layout.map << ": " << ref->GetName() << " starts behind the claw";
     }
   }
 }
