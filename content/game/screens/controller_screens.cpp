@@ -230,12 +230,12 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   // The pointer to the hint button: the second level shows it from the start, as its lesson, and
   // the hand device shows it after a while without a grab, so its words suit both moments.
   // One line, wide enough for its text; the arrow at its left end points at the bulb.
-  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {510, 690}, {600, 110});
+  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {445, 690}, {470, 110});
   Ui::AddImage(hintTip, Color::White(), Rounded(40));
-  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Need help? Try a hint!", 40,
-               Colors::Ink, true);
+  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Tap for a hint!", 40, Colors::Ink,
+               true);
   GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, 135);
-  Ui::RectOf(arrow)->SetAnchoredPosition({-310, -40});
+  Ui::RectOf(arrow)->SetAnchoredPosition({-245, -40});
   hintTip->SetActive(false);
   hud->m_TutorialHint = hintTip;
 
