@@ -318,8 +318,14 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
   body->GetTransform()->SetLocalPosition({0, s * (leg + 0.085f) - kWaistHeight, 0});
   body->GetTransform()->SetLocalScale({s, s, s});
   Transform* b = body->GetTransform();
-  Joint("Leg L", b, {-0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
-  Joint("Leg R", b, {0.12f, 0, 0}, {0, -leg, 0}, 0.085f, k.trousers);
+  // Shoes ground the figure and swing with its legs; Huggy's feet are its own colour.
+  const Color shoe = kind == 1 ? Shade(k.trousers, 0.75f)
+                               : (kind == 4 ? Color::FromHex(0x9aa6b8) : Color::FromHex(0x2b2530));
+  for (float side : {-1.0f, 1.0f}) {
+    Transform* legJoint = Joint(side < 0 ? "Leg L" : "Leg R", b, {side * 0.12f, 0, 0}, {0, -leg, 0},
+                                0.085f, k.trousers);
+    Piece("Shoe", legJoint, Ball(), shoe, {0, -leg - 0.02f, 0.05f}, {0.17f, 0.11f, 0.27f});
+  }
   GameObject* torso = GameObject::Create("Torso", b);
   torso->GetTransform()->SetLocalPosition({0, 0.3f, 0});
   Transform* t = torso->GetTransform();
@@ -463,8 +469,23 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
   base->AddComponent<BoxCollider>();  // Solid: the caged fall onto it.
   Piece("Roof", r, Cube(), frame, {0, kCageHeight, 0},
         {kCageHalf * 2 + 0.1f, 0.16f, kCageHalf * 2 + 0.1f});
-  Piece("Sign", r, Cube(), Color::FromHex(0xffd23f), {0, kCageHeight + 0.22f, -kCageHalf + 0.2f},
-        {1.6f, 0.3f, 0.08f});
+  // A hazard-striped board on the roof's front edge, and a grate on the floor.
+  GameObject* sign = Piece("Sign", r, Cube(), Color::White(),
+                           {0, kCageHeight + 0.22f, -kCageHalf + 0.2f}, {1.6f, 0.3f, 0.08f});
+  static const std::shared_ptr<Material> hazard = [] {
+    Painter p(96, 16);
+    p.Fill([](Vector2) { return -1.0f; }, Color::FromHex(0xffd23f));
+    for (int i = -2; i < 14; ++i)
+      p.Fill(Segment({i * 12.0f, -2}, {i * 12.0f + 12, 18}, 3.0f), Color::FromHex(0x1e1e24));
+    auto m = Material::Create("Hazard", Color::White());
+    m->SetMainTexture(p.Done());
+    return m;
+  }();
+  sign->GetComponent<MeshRenderer>()->SetSharedMaterial(hazard);
+  for (int i = 0; i < 5; ++i)
+    Piece("Grate", r, Cube(), Color::FromHex(0x2b2e36),
+          {-kCageHalf + 0.5f + i * (kCageHalf * 2 - 1.0f) / 4, 0.205f, 0},
+          {0.06f, 0.02f, kCageHalf * 2 - 0.3f});
   for (float x : {-kCageHalf, kCageHalf})
     for (float z : {-kCageHalf, kCageHalf})
       Piece("Post", r, Tube(), frame, {x, kCageHeight * 0.5f, z},
@@ -507,9 +528,98 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
 // ---------------------------------------------------------------------------------------------
 // Scenery.
 
+namespace {
+
+// Soft value noise around 1, for a ground that reads as a surface rather than a flat sheet.
+std::shared_ptr<Texture2D> GroundMottle() {
+  static std::shared_ptr<Texture2D> tex = [] {
+    constexpr int kSize = 128, kCell = 8;
+    constexpr int kGrid = kSize / kCell + 1;
+    float grid[kGrid][kGrid];
+    uint32_t seed = 0x9e3779b9u;
+    for (auto& row : grid)
+      for (float& v : row) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+      }
+    auto t = Texture2D::Create(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int gx = x / kCell, gy = y / kCell;
+        const float fx = static_cast<float>(x % kCell) / kCell;
+        const float fy = static_cast<float>(y % kCell) / kCell;
+        const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+        const float n = Mathf::Lerp(Mathf::Lerp(grid[gy][gx], grid[gy][gx + 1], sx),
+                                    Mathf::Lerp(grid[gy + 1][gx], grid[gy + 1][gx + 1], sx), sy);
+        const float k = 0.9f + 0.1f * n;
+        t->SetPixel(x, y, Color32(Color(k, k, k, 1.0f)));
+      }
+    t->name = "Ground Mottle";
+    t->Apply();
+    return t;
+  }();
+  return tex;
+}
+
+}  // namespace
+
+void BuildSky(Transform* parent, const Color& sky, const Vector3& eye, float yaw) {
+  // A dome around the eye: the level's sky colour overhead, paler toward a hazy horizon, and
+  // the haze below it, so the ground's far edge melts into it.
+  const Color horizon = Color::Lerp(sky, Color::White(), 0.55f);
+  const Color zenith = Shade(sky, 0.88f);
+  auto gradient = Texture2D::Create(2, 64);
+  for (int y = 0; y < 64; ++y) {
+    const float v = (y + 0.5f) / 64.0f;  // 0 at the bottom pole.
+    const float up = Clamp01((v - 0.5f) / 0.35f);
+    const Color c = v < 0.5f ? horizon : Color::Lerp(horizon, zenith, std::sqrt(up));
+    for (int x = 0; x < 2; ++x)
+      gradient->SetPixel(x, y, Color32(c));
+  }
+  gradient->name = "Sky Gradient";
+  gradient->Apply();
+  auto material = Material::Create("Sky", Color::White(), false);
+  material->SetMainTexture(gradient);
+  material->SetDoubleSided(true);
+  GameObject* dome = GameObject::Create("Sky", parent);
+  dome->GetTransform()->SetLocalPosition(eye);
+  dome->GetTransform()->SetLocalScale(Vector3::One() * 600.0f);
+  dome->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateSphere(0.5f, 32, 24));
+  dome->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  // A few flat clouds far off in front, where the player looks.
+  auto cloud = Material::Create("Cloud", Color(1.0f, 1.0f, 1.0f, 1.0f), false);
+  GameObject* clouds = GameObject::Create("Clouds", parent);
+  clouds->GetTransform()->SetLocalPosition(eye);
+  clouds->GetTransform()->SetLocalEulerAngles({0, yaw, 0});
+  const struct {
+    float angle, distance, height, width;
+  } kClouds[] = {{-34, 230, 34, 44},
+                 {-13, 260, 46, 56},
+                 {5, 240, 28, 36},
+                 {19, 250, 42, 50},
+                 {38, 220, 32, 40}};
+  for (const auto& c : kClouds) {
+    GameObject* puff = GameObject::Create("Cloud", clouds->GetTransform());
+    const float a = c.angle * Mathf::Deg2Rad;
+    puff->GetTransform()->SetLocalPosition(
+        {std::sin(a) * c.distance, c.height, std::cos(a) * c.distance});
+    puff->GetTransform()->SetLocalEulerAngles({0, c.angle, 0});
+    for (int i = 0; i < 3; ++i) {
+      GameObject* part = Piece("Puff", puff->GetTransform(), Ball(), Color::White(),
+                               {(i - 1) * c.width * 0.32f, i == 1 ? c.width * 0.08f : 0.0f, 0},
+                               Vector3(c.width * (i == 1 ? 0.6f : 0.42f),
+                                       c.width * (i == 1 ? 0.26f : 0.18f), c.width * 0.2f));
+      part->GetComponent<MeshRenderer>()->SetSharedMaterial(cloud);
+    }
+  }
+}
+
 void BuildGround(Transform* parent, const Color& color, float size) {
   GameObject* g = Piece("Ground", parent, Mesh::CreatePlane(1.0f, 1), color, {0, 0, size * 0.3f},
                         {size, 1, size});
+  auto mottled = Material::Create("Ground", color);
+  mottled->SetMainTexture(GroundMottle());
+  g->GetComponent<MeshRenderer>()->SetSharedMaterial(mottled);
   auto* box = g->AddComponent<BoxCollider>();
   box->SetCenter({0, -0.05f, 0});
   box->SetSize({1, 0.1f / 1.0f, 1});
@@ -665,8 +775,11 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   return slot;
 }
 
-// The grabber: palm, collar and fingers, the fingers pointing along local -z. The model is
-// scaled by `size` under an unscaled grabber, so what the grabber holds keeps its own size.
+// The grabber: a drum-shaped hub, a cable mount at its back and hinged two-part fingers, the
+// fingers pointing along local -z. The model is scaled by `size` under an unscaled grabber, so
+// what the grabber holds keeps its own size. `out` gets the paintable pieces in a fixed order
+// (hub, mount, then each finger's joint, bone and tip: saved paints are kept by that index);
+// pins, bolts and the face ring keep their machined colours.
 Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
                         std::vector<MeshRenderer*>& out) {
   GameObject* grabber = GameObject::Create("Grabber", parent);
@@ -674,32 +787,45 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
   model->GetTransform()->SetLocalScale(Vector3::One() * size);
   Transform* g = model->GetTransform();
   const float r = style.palmRadius;
-  out.push_back(Piece("Palm", g, Ball(), style.body, {0, 0, 0}, {r * 2, r * 2, r * 1.5f})
+  const float hub = r * 0.72f;  // The drum's radius: the fingers, not the hub, make the shape.
+  const Color steel = Color::FromHex(0x2d3142);
+  const Color chrome = Color::FromHex(0xdfe4ee);
+  out.push_back(
+      Piece("Palm", g, Tube(), style.body, {0, 0, 0}, {hub * 2, r * 0.42f, hub * 2}, {90, 0, 0})
+          ->GetComponent<MeshRenderer>());
+  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.52f},
+                      {hub * 1.1f, r * 0.14f, hub * 1.1f}, {90, 0, 0})
                     ->GetComponent<MeshRenderer>());
-  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.7f},
-                      {r * 1.3f, 0.05f, r * 1.3f}, {90, 0, 0})
-                    ->GetComponent<MeshRenderer>());
+  Piece("Face", g, Tube(), steel, {0, 0, -r * 0.44f}, {hub * 2.25f, 0.018f, hub * 2.25f},
+        {90, 0, 0});
+  Piece("Bolt", g, Ball(), chrome, {0, 0, r * 0.7f}, Vector3::One() * hub * 0.55f);
   GameObject* back = GameObject::Create("Cable End", g);
   back->GetTransform()->SetLocalPosition({0, 0, r * 0.8f});
+  const float len = style.fingerLength;
   for (int i = 0; i < style.fingerCount; ++i) {
     const float angle = 360.0f * i / style.fingerCount + (style.fingerCount == 2 ? 90.0f : 0.0f);
     GameObject* finger = GameObject::Create("Finger " + std::to_string(i), g);
     finger->GetTransform()->SetLocalEulerAngles({0, 0, angle});
+    // A bracket on the hub's rim carries the hinge.
+    Piece("Bracket", finger->GetTransform(), Cube(), steel, {0, hub * 0.92f, -r * 0.38f},
+          {0.085f, 0.07f, 0.09f});
     GameObject* knuckle = GameObject::Create("Knuckle", finger->GetTransform());
-    knuckle->GetTransform()->SetLocalPosition({0, r * 0.72f, -r * 0.4f});
+    knuckle->GetTransform()->SetLocalPosition({0, hub * 0.98f, -r * 0.44f});
     knuckle->GetTransform()->SetLocalEulerAngles({26, 0, 0});
     Transform* k = knuckle->GetTransform();
-    const float len = style.fingerLength;
-    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.09f)
+    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.075f)
                       ->GetComponent<MeshRenderer>());
+    Piece("Pin", k, Tube(), chrome, {0, 0, 0}, {0.04f, 0.055f, 0.04f}, {0, 0, 90});
     out.push_back(
-        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.35f}, {0.07f, 0.05f, len * 0.7f})
+        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.34f}, {0.075f, 0.05f, len * 0.68f})
             ->GetComponent<MeshRenderer>());
-    // The tip bends inward.
+    // The second hinge, and the tip bending inward from it.
+    Piece("Elbow", k, Tube(), steel, {0, -0.004f, -len * 0.68f}, {0.062f, 0.04f, 0.062f},
+          {0, 0, 90});
     GameObject* tip = Piece(
-        "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.05f, -len * 0.78f},
-        style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.36f),
-        {style.spiky ? -60.0f : -35.0f, 0, 0});
+        "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.055f, -len * 0.8f},
+        style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.34f),
+        {style.spiky ? -60.0f : -42.0f, 0, 0});
     out.push_back(tip->GetComponent<MeshRenderer>());
   }
   grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
@@ -726,6 +852,17 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
                             Vector3(0, -0.14f, -0.02f) * k, Vector3(0.06f, 0.16f, 0.08f) * k,
                             {-20, 0, 0})
                           ->GetComponent<MeshRenderer>());
+  // The cable's reel on the launcher's side, wound with the same dark cable, and the muzzle
+  // ring the cable runs out of.
+  const Color steel = Color::FromHex(0x2d3142);
+  Piece("Reel", l, Tube(), steel, Vector3(0.075f, -0.01f, 0.02f) * k,
+        Vector3(0.16f, 0.03f, 0.16f) * k, {0, 0, 90});
+  Piece("Coil", l, Tube(), Color::FromHex(0x1e1e24), Vector3(0.078f, -0.01f, 0.02f) * k,
+        Vector3(0.12f, 0.034f, 0.12f) * k, {0, 0, 90});
+  Piece("Hub", l, Tube(), style.accent, Vector3(0.08f, -0.01f, 0.02f) * k,
+        Vector3(0.05f, 0.036f, 0.05f) * k, {0, 0, 90});
+  Piece("Muzzle Ring", l, Tube(), style.accent, Vector3(0, -0.02f, 0.19f) * k,
+        Vector3(0.125f, 0.012f, 0.125f) * k, {90, 0, 0});
   GameObject* muzzle = GameObject::Create("Muzzle", l);
   muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
   Transform* grabber = BuildGrabber(r, style, k, renderers);
@@ -752,10 +889,12 @@ GameObject* BuildClawOnStand(Transform* parent, const HandStyle& style) {
   Transform* r = root->GetTransform();
   std::vector<MeshRenderer*> renderers;
   Transform* grabber = BuildGrabber(r, style, 1.0f, renderers);
-  grabber->SetLocalPosition({0, 0.45f, 0});
+  grabber->SetLocalPosition({0, 0.36f, 0});
   grabber->SetLocalEulerAngles({90, 0, 0});  // Fingers up.
-  Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.2f, 0}, {0.5f, 0.2f, 0.5f});
-  Piece("Rod", r, Tube(), style.accent, {0, 0.35f, 0}, {0.08f, 0.12f, 0.08f});
+  // A low plinth with a short post: the claw, not its stand, is what the eye lands on.
+  Piece("Stand", r, Tube(), Color::FromHex(0x2d3142), {0, 0.04f, 0}, {0.36f, 0.04f, 0.36f});
+  Piece("StandRing", r, Tube(), style.accent, {0, 0.085f, 0}, {0.3f, 0.008f, 0.3f});
+  Piece("Rod", r, Tube(), Color::FromHex(0xdfe4ee), {0, 0.17f, 0}, {0.06f, 0.09f, 0.06f});
   auto* home = root->AddComponent<HandHome>();
   for (MeshRenderer* m : renderers)
     home->renderers.emplace_back(m);
@@ -863,13 +1002,29 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
 
 std::shared_ptr<Sprite> Reticle() {
   static std::shared_ptr<Sprite> s = [] {
-    Painter p(64, 64);
-    const Vector2 c(32, 32);
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 2.2f; },
-           Color(0, 0, 0, 0.35f));
-    p.Fill([c](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 20.0f) - 1.3f; },
-           Color::White());
-    p.Fill(Circle(c, 2.6f), Color::White());
+    Painter p(128, 128);
+    const Vector2 c(64, 64);
+    // A ring, four ticks pointing in and a dot, each drawn first as a soft dark outline so the
+    // reticle reads on a pale sky as well as on a dark wall.
+    auto ring = [c](float width) {
+      return [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; };
+    };
+    const Vector2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto ticks = [c, dirs](float width) {
+      return [c, dirs, width](Vector2 q) {
+        float d = 1e9f;
+        for (const Vector2& dir : dirs)
+          d = std::min(d, Segment(c + dir * 44.0f, c + dir * 58.0f, width)(q));
+        return d;
+      };
+    };
+    const Color shade(0, 0, 0, 0.4f);
+    p.Fill(ring(4.2f), shade);
+    p.Fill(ticks(5.0f), shade);
+    p.Fill(Circle(c, 6.5f), shade);
+    p.Fill(ring(2.4f), Color::White());
+    p.Fill(ticks(3.2f), Color::White());
+    p.Fill(Circle(c, 4.2f), Color::White());
     return SpriteOf(p.Done(), "Reticle");
   }();
   return s;

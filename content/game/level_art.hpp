@@ -42,6 +42,10 @@ void BuildObstacle(Engine::Transform* parent, const Obstacle& obstacle);
 // A pond or the sea: tagged "Water", with a thin collider for the hand's ray.
 void BuildWater(Engine::Transform* parent, const WaterPatch& water);
 void BuildVehicle(Engine::Transform* parent, const Vehicle& vehicle);
+// The sky: a gradient dome around `eye` from the level's sky colour to a pale horizon, with a few
+// clouds ahead of a device turned by `yaw`. No colliders: rays pass through it.
+void BuildSky(Engine::Transform* parent, const Engine::Color& sky, const Engine::Vector3& eye,
+              float yaw);
 // The ground plane with its collider.
 void BuildGround(Engine::Transform* parent, const Engine::Color& color, float size);
 

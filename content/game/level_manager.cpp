@@ -36,7 +36,7 @@ namespace {
 
 // Where the hand's root sits in front of the main camera: low and a little to the right, so the
 // claw points into the scene from the bottom of the screen.
-constexpr Vector3 kHandAnchor{0.27f, -0.38f, 1.1f};
+constexpr Vector3 kHandAnchor{0.25f, -0.31f, 1.1f};
 
 // The remote entry under `key`, or, when the services have not made it (a level played on its
 // own), a stand-in with the default text of the shipped defaults table.
@@ -57,13 +57,33 @@ Config* RemoteEntry(const std::string& key) {
   });
 }
 
+// Shows the reticle only while the camera is at the device, aiming: not while it rides the claw
+// or watches the cage, where the middle of the screen is not where a shot would go.
+class ReticleAtRest : public Behaviour {
+ public:
+  Ref<Transform> eye, device;
+  Ref<Image> image;
+  void LateUpdate() override {
+    Transform* e = eye.Get();
+    Image* i = image.Get();
+    if (e == nullptr || i == nullptr) return;
+    const bool atRest =
+        e->GetParent() == device.Get() && e->GetLocalPosition().SqrMagnitude() < 1e-4f;
+    if (i->IsEnabled() != atRest) i->SetEnabled(atRest);
+  }
+};
+
 // The aiming reticle in the middle of the HUD: the hand flies where it points.
-void AddReticle(Velora::UIManager* ui) {
+void AddReticle(Velora::UIManager* ui, Transform* eye, Transform* device) {
   GameObject* hud = ui->m_GameUI.Get();
   if (hud == nullptr) return;
   GameObject* reticle = Ui::Node("Reticle", hud->GetTransform());
-  Ui::RectOf(reticle)->SetSizeDelta({72, 72});
-  Ui::AddImage(reticle, Color::White(), L::Art::Reticle());
+  Ui::RectOf(reticle)->SetSizeDelta({120, 120});
+  Image* image = Ui::AddImage(reticle, Color::White(), L::Art::Reticle());
+  auto* rest = reticle->AddComponent<ReticleAtRest>();
+  rest->eye = eye;
+  rest->device = device;
+  rest->image = image;
   // Under the buttons and tutorials, over nothing else.
   reticle->GetTransform()->SetSiblingIndex(1);
 }
@@ -107,7 +127,7 @@ GameObject* BuildManager() {
 
   // The screens: home panel, level HUD, lost connection, popups and loading.
   Screens::BuildControllerScreens(*ui, device, root->GetTransform());
-  AddReticle(ui);
+  AddReticle(ui, eye->GetTransform(), deviceObject->GetTransform());
 
   for (int kind = 0; kind < 5; ++kind)
     ui->m_AvatarHumanUI.push_back(L::Art::Portrait(kind));

@@ -57,6 +57,7 @@ GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
   light->intensity = 1.0f;
   light->color = Color(1.0f, 0.97f, 0.9f);
 
+  L::Art::BuildSky(r, l.sky, l.devicePosition, l.deviceYaw);
   L::Art::BuildGround(r, l.ground, l.groundSize);
   for (const auto& o : l.obstacles)
     L::Art::BuildObstacle(r, o);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/data_files.hpp"
+#include "content/game/screens/screen_kit.hpp"
 #include "content/game/shared_assets.hpp"
 #include "content/game/ui_art.hpp"
 #include "engine/core/game_object.hpp"
@@ -12,6 +13,7 @@
 #include "framework/ads/ads_settings.hpp"
 #include "framework/analytics/analytics.hpp"
 #include "framework/analytics/analytics_settings.hpp"
+#include "framework/common/random_image.hpp"
 #include "framework/core/ticker.hpp"
 #include "framework/debug/ads_mock_ui.hpp"
 #include "framework/remote_config/remote_config.hpp"
@@ -51,6 +53,48 @@ TListener* Listen(GameObject* host, TChannel* channel, C* target, M method) {
   l->event = channel;
   l->response.Bind(target, method);
   return l;
+}
+
+// What a mock-up shows when its random picture cannot be had (offline, or the service fails):
+// a soft diagonal hatch, as ad placeholders look, instead of a plain white sheet. Drawn at the
+// picture's shape, so a downloaded picture replacing it needs no other texture coordinates.
+std::shared_ptr<Engine::Texture2D> PlaceholderHatch(int width, int height) {
+  const Engine::Color32 light(Engine::Color::FromHex(0xe4e2f2));
+  const Engine::Color32 dark(Engine::Color::FromHex(0xcfcbe6));
+  auto t = Engine::Texture2D::Create(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      t->SetPixel(x, y, ((x + y) / 6) % 2 == 0 ? light : dark);
+  t->name = "Ad Placeholder";
+  t->Apply();
+  return t;
+}
+
+// Dresses a mock-up's picture as an advertisement placeholder: the hatch, an "Ad" badge and a
+// title that read on the black of a loading picture as well as on the hatch or a downloaded
+// one. The picture's own components are left as they are.
+void DressMockUp(Quillmoor::Common::RandomImage* picture, std::shared_ptr<Engine::Texture2D> hatch,
+                 const std::string& title, float titleSize, Engine::Vector2 titleAt,
+                 Engine::Vector2 badgeAt) {
+  if (picture == nullptr) return;
+  GameObject* go = picture->GetGameObject();
+  if (auto* raw = go->GetComponent<Engine::RawImage>()) raw->SetTexture(std::move(hatch));
+  Engine::Transform* t = go->GetTransform();
+  GameObject* badge = Ui::Placed("AdBadge", t, badgeAt, {110, 64});
+  Ui::AddImage(badge, Screens::Colors::Gold, Screens::Rounded(18))->SetRaycastTarget(false);
+  Ui::AddLabel(Ui::Stretched("Label", badge->GetTransform()), "Ad", 40, Screens::Colors::Ink, true)
+      ->SetRaycastTarget(false);
+  // Wide enough for the title at this size (bold glyphs run about 0.62 of the size).
+  const float width = titleSize * (0.62f * static_cast<float>(title.size()) + 1.6f);
+  GameObject* plate = Ui::Placed("AdTitle", t, titleAt, {width, titleSize * 1.7f});
+  Ui::AddImage(plate, Engine::Color(0.08f, 0.06f, 0.22f, 0.72f), Screens::Rounded(30))
+      ->SetRaycastTarget(false);
+  Ui::AddLabel(Ui::Stretched("Label", plate->GetTransform()), title, titleSize,
+               Engine::Color::White(), true)
+      ->SetRaycastTarget(false);
+  // The mock-up's buttons stay on top of the dressing.
+  plate->GetTransform()->SetAsFirstSibling();
+  badge->GetTransform()->SetAsFirstSibling();
 }
 
 void BuildAds(Ref<Quillmoor::Ads::AbstractMediation> mediation,
@@ -99,8 +143,14 @@ void BuildAds(Ref<Quillmoor::Ads::AbstractMediation> mediation,
     channels.interstitialShowedEvent = ads->interstitialShowedEvent;
     channels.bannerBottomShowedEvent = ads->bannerBottomShowedEvent;
     channels.bannerBottomHidEvent = ads->bannerBottomHidEvent;
-    Quillmoor::DebugUtils::BuildAdsMockUps(editor, channels, Ui::RectOf(canvas),
-                                           settings.mockImageUrl);
+    const Quillmoor::DebugUtils::AdsMockRig rig = Quillmoor::DebugUtils::BuildAdsMockUps(
+        editor, channels, Ui::RectOf(canvas), settings.mockImageUrl);
+    // The banner is a 150-unit strip along the bottom: badge at its left, title in the middle.
+    DressMockUp(rig.banner->image.Get(), PlaceholderHatch(540, 75), "Advertisement", 44, {0, 0},
+                {-Ui::kReferenceWidth * 0.5f + 90, 0});
+    auto sheet = PlaceholderHatch(270, 480);
+    DressMockUp(rig.interstitial->image.Get(), sheet, "Advertisement", 72, {0, 300}, {-420, 860});
+    DressMockUp(rig.reward->image.Get(), sheet, "Rewarded video", 72, {0, 300}, {-420, 860});
   }
 }
 

@@ -355,9 +355,9 @@ void UiModule::Rebuild() {
 }
 
 bool UiModule::Takes(const Item& item, Vector2 p) {
-  if (!item.graphic->GetRaycastTarget() || !item.blocks || !item.interactable ||
-      item.groupAlpha <= 0.0f)
-    return false;
+  // A group that is not interactable still blocks: a popup animating in must not let a tap
+  // through to the screen below; its own controls ignore the press.
+  if (!item.graphic->GetRaycastTarget() || !item.blocks || item.groupAlpha <= 0.0f) return false;
   if (item.clipped && !(p.x >= item.clip.x && p.x <= item.clip.XMax() && p.y >= item.clip.y &&
                         p.y <= item.clip.YMax()))
     return false;

@@ -76,8 +76,9 @@ class CanvasScaler : public Behaviour {
   float constantFactor_ = 1.0f;
 };
 
-// Fades and gates a subtree. Elements under a group with alpha 0, not interactable, or not
-// blocking raycasts do not take the pointer; controls under a non-interactable group ignore it.
+// Fades and gates a subtree. Elements under a group with alpha 0 or not blocking raycasts do not
+// take the pointer; under a non-interactable group they still take it (and so block what lies
+// below), but its controls ignore it.
 class CanvasGroup : public Behaviour {
  public:
   float GetAlpha() const { return alpha_; }

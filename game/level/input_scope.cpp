@@ -71,18 +71,25 @@ void InputScope::Update() {
   }
   Engine::Transform* cam = cameraMain.Get();
   const Engine::Finger* finger = Engine::Input::GetFinger(0);
-  if (cam == nullptr || finger == nullptr) return;
+  if (cam == nullptr || finger == nullptr) {
+    pressSeen_ = false;
+    return;
+  }
   const Engine::TouchPhase phase = finger->GetPhase();
   if (Engine::Input::GetTouchCount() > 0 && phase == Engine::TouchPhase::Began) {
     posOldMouse = finger->screenPosition;
     rotationCamera = Positive(cam->GetLocalEulerAngles());
+    pressSeen_ = true;
   }
+  if (phase == Engine::TouchPhase::Ended || phase == Engine::TouchPhase::Canceled)
+    pressSeen_ = false;
   if (phase != Engine::TouchPhase::Moved) return;
   // After a second finger the drag restarts where this finger and the camera are now; keeping
   // the old start angles would swing the camera back to where the first drag began.
-  if (multiTouch) {
+  if (multiTouch || !pressSeen_) {
     SetBeganPos();
     multiTouch = false;
+    pressSeen_ = true;
   }
   if (Velora::UIManager* ui = UIManager.Get())
     if (Engine::GameObject* tutorial = ui->IsActiveTutorial(); tutorial && tutorial->ActiveSelf())

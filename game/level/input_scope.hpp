@@ -36,6 +36,12 @@ class InputScope : public Engine::Behaviour {
   // A drag offset in pixels as (pitch, yaw) degrees for this screen.
   static Engine::Vector3 DragToAngles(const Engine::Vector3& offset, float limitX, float limitY,
                                       float speed, int screenWidth, int screenHeight);
+
+ private:
+  // Whether this finger's press was seen: one that went down while the aiming was off (during
+  // the level's loading, say) starts its drag where it is first seen moving, not at a stale
+  // start point.
+  bool pressSeen_ = false;
 };
 
 namespace Velora {

@@ -104,6 +104,9 @@ void PopUpReward::Initialized(bool isWin, int32_t humanCage) {
 
   d.IsFinishTutorial = true;
   d.Coin += m_CoinReward;
+  // A loss pays at once (its coins are already flying): the counter shows the new total. A win
+  // shows it once the player has chosen the multiplier.
+  if (!isWin) SetText(txt_Coin, Screens::CoinText(d.Coin));
   d.CurrentLevel += 1;
   if (isWin) {
     const int32_t maxMap = gm != nullptr ? gm->MaxMap() : 0;

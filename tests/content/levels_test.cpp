@@ -10,6 +10,7 @@
 #include "content/game/levels.hpp"
 #include "engine/core/core.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
@@ -200,6 +201,29 @@ TEST_F(LevelPlayTest, EveryLevelIsWonWithOneTurnPerHuman) {
     EXPECT_EQ(Device()->m_MaxTurn, spare);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "map " << layout.map;
   }
+}
+
+TEST_F(LevelPlayTest, TheReticleShowsWhileAimingAndNotWhileTheCameraWatchesTheCage) {
+  Open(2);
+  Image* reticle = nullptr;
+  for (Image* i : Gm()->GetComponentsInChildren<Image>(true))
+    if (i->GetName() == "Reticle") reticle = i;
+  ASSERT_NE(reticle, nullptr);
+  Frames(2);
+  EXPECT_TRUE(reticle->IsEnabled()) << "aiming";
+  Transform* eye = Device()->cameraMain->GetTransform();
+  eye->SetLocalEulerAngles(LocalAngles(Chest(Gm()->GetHuman())));
+  Device()->OnClickAttack();  // The first of two humans: it is caged in full view.
+  bool hiddenWhileAway = false;
+  ASSERT_TRUE(World().RunUntil(
+      [&] {
+        if (eye->GetLocalPosition().SqrMagnitude() > 1.0f) hiddenWhileAway = !reticle->IsEnabled();
+        return hiddenWhileAway;
+      },
+      10.0f));
+  ASSERT_TRUE(World().RunUntil([] { return !Device()->IsMoveHand(); }, 15.0f));
+  Frames(30);
+  EXPECT_TRUE(reticle->IsEnabled()) << "back at the device";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "content/game/screens/screen_kit.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
+#include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/tween/tween.hpp"
 #include "framework/remote_config/remote_config.hpp"
@@ -27,6 +28,9 @@ constexpr int kScreensSortingOrder = 10;
 constexpr int kPopupSortingOrder = 40;
 constexpr int kTutorialSortingOrder = 50;
 constexpr int kLoadingSortingOrder = 60;
+
+// The smallest button side: 44 points on a phone 360 points wide, in reference units.
+constexpr float kThumb = 132.0f;
 
 Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
@@ -72,6 +76,49 @@ GameObject* Pointer(const std::string& name, Transform* parent, float size, floa
   Bob(art->GetTransform(), {0, -24}, 0.45f);
   return holder;
 }
+
+// The first map's pointer: a finger pressed on the screen that sweeps side to side ("Drag")
+// until the player drags, then, moved onto the scope button, taps at it ("Tutorial").
+std::shared_ptr<AnimatorController> DragPointerController() {
+  static const std::shared_ptr<AnimatorController> controller = [] {
+    auto drag = std::make_shared<AnimationClip>("Drag", true);
+    drag->AddPositionTrack("Sweep", {{0, {-85, 0, 0}}, {0.9f, {85, 0, 0}}, {1.8f, {-85, 0, 0}}},
+                           KeyInterpolation::Smooth);
+    auto point = std::make_shared<AnimationClip>("Point", true);
+    point->AddPositionTrack("Sweep", {{0, {0, 0, 0}}});
+    auto c = std::make_shared<AnimatorController>("Drag Pointer");
+    c->AddTrigger("Tutorial").AddState("Drag", drag).AddState("Point", point);
+    c->AddTransition(kAnyState, "Point", {AnimatorCondition::If("Tutorial")}, 0.15f);
+    return c;
+  }();
+  return controller;
+}
+
+// A hand pointing down whose fingertip is at the holder's position, the art above it.
+GameObject* PointerDown(const std::string& name, Transform* parent, float size) {
+  GameObject* holder = Ui::Placed(name, parent, {0, 0}, {size, size});
+  Ui::RectOf(holder)->SetPivot({0.5f, 0.0f});
+  GameObject* art = Ui::Placed("Hand", holder->GetTransform(), {0, 0}, {size, size});
+  art->GetTransform()->SetLocalEulerAngles({0, 0, 180});
+  Ui::AddImage(Ui::Placed("Shadow", art->GetTransform(), {-6, 6}, {size, size}),
+               Color(0, 0, 0, 0.3f), IconSprite(Icon::PointingHand));
+  Ui::AddImage(Ui::Stretched("Picture", art->GetTransform()), Color::White(),
+               IconSprite(Icon::PointingHand));
+  Bob(art->GetTransform(), {0, -18}, 0.45f);
+  return holder;
+}
+
+// Keeps its text the same as `source`'s, for a face drawn over a shadow that code writes to.
+class EchoText : public Behaviour {
+ public:
+  Ref<Text> source;
+  void LateUpdate() override {
+    Text* from = source.Get();
+    Text* to = GetGameObject()->GetComponent<Text>();
+    if (from != nullptr && to != nullptr && to->GetText() != from->GetText())
+      to->SetText(from->GetText());
+  }
+};
 
 // A note in a white bubble.
 GameObject* Bubble(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
@@ -154,17 +201,17 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* normal = Ui::Stretched("m_GameUI", h);
   hud->m_GameUI = normal;
   Transform* n = normal->GetTransform();
-  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {120, 120});
-  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, 120,
+  GameObject* homeHolder = Anchored("HomeButton", n, {0, 1}, {110, -290}, {kThumb, kThumb});
+  Button* home = IconButton("btn_Home", homeHolder->GetTransform(), {0, 0}, kThumb,
                             Ui::Palette::Ink.WithAlpha(0.7f), Icon::Home, hud,
                             [hud] { hud->OnClickBtnHome(); });
   hud->btn_Home = home->GetGameObject();
   ui.btn_Home = home->GetGameObject();
-  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {250, -290}, {120, 120});
-  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, 120,
+  GameObject* settings = Anchored("SettingButton", n, {0, 1}, {255, -290}, {kThumb, kThumb});
+  IconButton("OnClickBtnSetting", settings->GetTransform(), {0, 0}, kThumb,
              Ui::Palette::Ink.WithAlpha(0.7f), Icon::Gear, hud,
              [hud] { hud->OnClickBtnSetting(); });
-  GameObject* hintHolder = Anchored("HintButton", n, {0, 0}, {160, 520}, {150, 150});
+  GameObject* hintHolder = Anchored("HintButton", n, {0, 0}, {160, 560}, {150, 150});
   Button* hint = IconButton("btn_Hint", hintHolder->GetTransform(), {0, 0}, 150, Colors::Win,
                             Icon::Bulb, hud, [hud] { hud->OnClickBtnHint(); });
   hud->btn_Hint = hint;
@@ -181,56 +228,66 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   hud->txt_Hint = Ui::AddLabel(Ui::Placed("txt_Hint", hint->GetTransform(), {0, -42}, {120, 48}),
                                "", 38, Colors::Ink, true);
   // The second level's pointer to the hint button.
-  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {420, 640}, {360, 120});
+  // One line, wide enough for its text; the arrow at its left end points at the bulb.
+  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {445, 690}, {470, 110});
   Ui::AddImage(hintTip, Color::White(), Rounded(40));
-  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Stuck? Try a hint!", 42,
+  Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Stuck? Try a hint!", 40,
                Colors::Ink, true);
   GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, 135);
-  Ui::RectOf(arrow)->SetAnchoredPosition({-200, -40});
+  Ui::RectOf(arrow)->SetAnchoredPosition({-245, -40});
   hintTip->SetActive(false);
   hud->m_TutorialHint = hintTip;
 
   // While aiming through the scope.
   GameObject* scoped = Ui::Stretched("m_ScopeUI", h);
   hud->m_ScopeUI = scoped;
-  Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 0}, {0, 430}, {900, 80}),
+  Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 1}, {0, -385}, {900, 80}),
                "Tap the claw to fire", 50, Color::White(), true);
   scoped->SetActive(false);
 
   // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
-  GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 250}, {190, 190});
+  GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 290}, {190, 190});
   Button* scope =
       IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
                  Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); });
-  GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 260}, {260, 260});
+  GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 300}, {260, 260});
   Button* attack = IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose,
                               Icon::Grab, hud, [hud] { hud->OnClickBtnAttack(); });
   hud->btn_Attack = attack;
 
   // The first level's tutorial: the tap hint over the attack button and the hand on the human.
-  GameObject* tap = Anchored("m_TutorialTap", h, {1, 0}, {-210, 260}, {330, 330});
+  GameObject* tap = Anchored("m_TutorialTap", h, {1, 0}, {-210, 300}, {330, 330});
   GameObject* ring = Ui::Stretched("Ring", tap->GetTransform());
   Ui::AddImage(ring, Colors::Gold, IconSprite(Icon::Ring));
   Pulse(ring->GetTransform(), 1.12f, 0.4f);
-  Bubble("Note", tap->GetTransform(), {-60, 250}, {400, 110}, "Tap to grab!");
+  Bubble("Note", tap->GetTransform(), {-60, 300}, {400, 110}, "Tap to grab!");
   tap->SetActive(false);
   hud->m_TutorialTap = tap;
   GameObject* handUi = Pointer("m_HandUI", h, 150);
   handUi->SetActive(false);
   hud->m_HandUI = handUi;
-  // The first map's pointer: "drag to aim" until the player drags, then it points at the scope.
-  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {0, -380}, {10, 10});
+  // The first map's pointer: "drag to aim" over a sweeping finger until the player drags, then
+  // it points down at the scope button. The bubble stays clear of the finger's whole sweep.
+  GameObject* pointer = Anchored("tutorialUI", h, {0.5f, 0.5f}, {-100, -480}, {10, 10});
   GameObject* loop =
-      Bubble("infinite", pointer->GetTransform(), {0, 120}, {420, 110}, "Drag to aim");
-  Pointer("Pointer", pointer->GetTransform(), 150, 180);
+      Bubble("infinite", pointer->GetTransform(), {0, 250}, {420, 110}, "Drag to aim");
+  GameObject* sweep = Ui::Placed("Sweep", pointer->GetTransform(), {0, 0}, {10, 10});
+  PointerDown("Pointer", sweep->GetTransform(), 150);
+  pointer->AddComponent<Animator>()->SetController(DragPointerController());
   pointer->SetActive(false);
   ui.tutorialUI = pointer;
   ui.infinite = loop;
-  ui.pos_Scope = scope->GetTransform();
+  // Where the finger lands on the scope button: just above its top edge.
+  GameObject* scopeSpot = Ui::Placed("pos_Scope", scopeHolder->GetTransform(), {0, 105}, {10, 10});
+  ui.pos_Scope = scopeSpot->GetTransform();
 
-  // The level number flashes below the markers.
+  // The level number flashes below the markers: the controller's text is the dark drop shadow,
+  // and a white copy of it on top reads on pale skies and clouds.
   ui.txt_Level = Ui::AddLabel(Anchored("txt_Level", h, {0.5f, 1}, {0, -430}, {900, 170}), "", 130,
-                              Color::White(), true);
+                              Color(0.08f, 0.06f, 0.22f, 0.55f), true);
+  Text* face = Ui::AddLabel(Ui::Placed("Face", ui.txt_Level->GetTransform(), {-5, 7}, {900, 170}),
+                            "", 130, Color::White(), true);
+  face->GetGameObject()->AddComponent<EchoText>()->source = ui.txt_Level.Get();
   ui.txt_Level->GetTransform()->SetLocalScale(Vector3::Zero());
 
   if (device != nullptr) {
@@ -252,7 +309,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   GameObject* top = Anchored("Top", p, {0.5f, 1}, {0, -120}, {1080, 160});
   Transform* t = top->GetTransform();
   home->txt_Coin = CoinChip("CoinChip", t, {-300, 0}, "txt_Coin");
-  IconButton("OnClickBtnSetting", t, {440, 0}, 130, Colors::Ribbon, Icon::Gear, home,
+  IconButton("OnClickBtnSetting", t, {440, 0}, kThumb, Colors::Ribbon, Icon::Gear, home,
              [home] { home->OnClickBtnSetting(); });
   GameObject* titleArea = Anchored("TitleArea", p, {0.5f, 1}, {0, -330}, {1080, 200});
   Label("TitleShadow", titleArea->GetTransform(), {6, -8}, {1000, 170}, "Hand Grab", 130,
@@ -277,9 +334,9 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
 
   // A developer's level picker, authored but kept hidden from players.
-  GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 120});
+  GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 150});
   Ui::AddImage(picker, Color::White().WithAlpha(0.85f), Rounded(30));
-  GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 100});
+  GameObject* field = Ui::Placed("InputLevel", picker->GetTransform(), {-120, 0}, {380, 132});
   Ui::AddImage(field, Color::FromHex(0xe9e4ff))->SetRaycastTarget(true);
   auto* input = field->AddComponent<InputField>();
   input->SetTextComponent(
@@ -288,7 +345,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   input->SetCharacterLimit(3);
   input->onValueChanged.AddPersistentListener(
       home, [home](const std::string& text) { home->OnStringLevel(text); });
-  LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 100}, Colors::Ribbon,
+  LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 132}, Colors::Ribbon,
               "Load", home, [home] { home->OnClickBtnLoad(); });
   picker->SetActive(false);
   return home;

@@ -14,6 +14,7 @@
 #include "framework/remote_config/remote_config.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/level/level_config.hpp"
+#include "game/save/game_data.hpp"
 #include "game/screens/audio_manager.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
@@ -50,7 +51,7 @@ std::shared_ptr<Sprite> HandPicture(int id) {
 // The close cross in a card's top right corner.
 Button* CloseButton(const std::string& name, Transform* card, Vector2 cardSize, Object* owner,
                     std::function<void()> onClick) {
-  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 120, Colors::Lose,
+  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 132, Colors::Lose,
                     Icon::Cross, owner, std::move(onClick));
 }
 
@@ -66,6 +67,18 @@ EffectCoin* AddCoinEffect(Transform* parent, Vector2 position, Transform* target
   effect->ease = Ease::InBack;
   return effect;
 }
+
+// Shows its ring while its day is the one the next claim pays, so the calendar says which
+// reward is today's.
+class TodayRing : public Behaviour {
+ public:
+  int day = 0;  // 0-based.
+  Ref<GameObject> ring;
+  void OnEnable() override {
+    const DataLocal::GameDataLocal* d = DataLocal::GameData::Data.get();
+    if (GameObject* r = ring.Get()) r->SetActive(d != nullptr && d->DayReward == day);
+  }
+};
 
 // ---------------------------------------------------------------------------------------------
 
@@ -156,6 +169,13 @@ GameObject* BuildDailyReward(Transform* parent) {
     const Vector2 pos =
         last ? Vector2(0, -250) : Vector2(-290.0f + 290.0f * (i % 3), i < 3 ? 370.0f : 60.0f);
     const Vector2 daySize = last ? Vector2(850, 250) : Vector2(270, 290);
+    // Today's gold ring, just outside the day's tile.
+    GameObject* ring = Ui::Placed("Today", c, pos, daySize + Vector2(22, 22));
+    auto* today = ring->AddComponent<TodayRing>();
+    today->day = static_cast<int>(i);
+    GameObject* ringArt = Ui::Stretched("Ring", ring->GetTransform());
+    Ui::AddImage(ringArt, Colors::Gold, Rounded(44));
+    today->ring = ringArt;
     GameObject* dayGo = Ui::Placed("Day" + std::to_string(i + 1), c, pos, daySize);
     Ui::AddImage(dayGo, last ? Color::FromHex(0xffe7a3) : Color::FromHex(0xe9e4ff), Rounded(36));
     Transform* d = dayGo->GetTransform();
@@ -178,7 +198,7 @@ GameObject* BuildDailyReward(Transform* parent) {
     day->txt_Coin = Ui::AddLabel(
         Ui::Placed("txt_Coin", d, {last ? 90.0f : 0.0f, last ? 0.0f : -daySize.y * 0.5f + 46},
                    {last ? 520.0f : daySize.x, 70}),
-        "", last ? 56 : 40, Colors::Ink, true);
+        "", last ? 56 : 36, Colors::Ink, true);
     GameObject* done = Ui::Stretched("finishReward", d);
     Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);
@@ -186,10 +206,10 @@ GameObject* BuildDailyReward(Transform* parent) {
     day->finishReward = done;
     ui->rewardDays.emplace_back(day);
   }
-  LabelButton("OnClickBtnClaim", c, {-215, -545}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
+  LabelButton("OnClickBtnClaim", c, {-215, -555}, {400, kButtonHeight}, Colors::Go, "Claim", ui,
               [ui] { ui->OnClickBtnClaim(); });
   LabelButton(
-      "OnClickBtnX2Claim", c, {215, -560}, {400, kButtonHeight}, Colors::Video, "x2", ui,
+      "OnClickBtnX2Claim", c, {215, -555}, {400, kButtonHeight}, Colors::Video, "x2", ui,
       [ui] { ui->OnClickBtnX2Claim(); }, IconSprite(Icon::Video));
   CloseButton("OnClickBtnBack", c, size, ui, [ui] { ui->OnClickBtnBack(); });
   AddCoinEffect(c, {0, -400}, ui->txt_Coin->GetTransform());
@@ -278,7 +298,7 @@ GameObject* BuildReward(Transform* parent) {
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
       "Next Level", ui, [ui] { ui->OnClickBtnNextMap(); }, IconSprite(Icon::Play));
   LabelButton(
-      "OnClickBtnBackToHome", next->GetTransform(), {0, -130}, {420, 130}, Colors::Quiet, "Home",
+      "OnClickBtnBackToHome", next->GetTransform(), {0, -135}, {420, 132}, Colors::Quiet, "Home",
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
@@ -305,7 +325,7 @@ GameObject* BuildReward(Transform* parent) {
   LabelButton("OnClickBtnRetry", l, {0, -200}, {600, kButtonHeight + 10}, Colors::Go, "Retry", ui,
               [ui] { ui->OnClickBtnRetry(); });
   LabelButton(
-      "OnClickBtnBackToHome", l, {0, -380}, {420, 130}, Colors::Quiet, "Home", ui,
+      "OnClickBtnBackToHome", l, {0, -385}, {420, 132}, Colors::Quiet, "Home", ui,
       [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
 
   AddCoinEffect(r, {0, 450}, ui->txt_Coin->GetTransform());

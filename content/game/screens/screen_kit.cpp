@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/tween/tween.hpp"
+
 namespace Content::Game::Screens {
 
 using namespace Engine;
@@ -222,8 +224,9 @@ Field IconField(Icon icon) {
       };
     case Icon::Shop:
       return [](Vector2 p) {
-        float d = Triangle(p, {22, 88}, {106, 88}, {94, 44}) - 4;
-        d = std::min(d, Triangle(p, {22, 88}, {94, 44}, {34, 44}) - 4);
+        // The basket, as two counter-clockwise triangles.
+        float d = Triangle(p, {22, 88}, {94, 44}, {106, 88}) - 4;
+        d = std::min(d, Triangle(p, {22, 88}, {34, 44}, {94, 44}) - 4);
         d = std::min(d, Capsule(p, {6, 104}, {22, 104}, 5));
         d = std::min(d, Capsule(p, {22, 104}, {30, 88}, 5));
         d = std::min(d, Circle(p, {42, 24}, 10));
@@ -345,11 +348,33 @@ GameObject* PopupRoot(const std::string& name, Transform* parent) {
   return root;
 }
 
+namespace {
+
+// A card springs into place each time it is shown; the backdrop behind it already takes every
+// tap, so the short animation never lets a tap through.
+class PopIn : public Behaviour {
+ public:
+  void OnEnable() override {
+    Transform* t = GetTransform();
+    Tweens::Kill(this, false);
+    t->SetLocalScale(Vector3::One() * 0.86f);
+    TweenShortcuts::Scale(t, 1.0f, 0.22f).SetEase(Ease::OutBack).SetUnscaled(true).SetTarget(this);
+  }
+  void OnDisable() override {
+    Tweens::Kill(this, false);
+    GetTransform()->SetLocalScale(Vector3::One());
+  }
+};
+
+}  // namespace
+
 GameObject* Card(const std::string& name, Transform* parent, Vector2 position, Vector2 size,
                  const Color& color) {
-  Ui::AddImage(Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size),
-               Color(0, 0, 0, 0.28f), Rounded(56));
+  GameObject* shadow = Ui::Placed(name + "Shadow", parent, position + Vector2(0, -14), size);
+  Ui::AddImage(shadow, Color(0, 0, 0, 0.28f), Rounded(56));
+  shadow->AddComponent<PopIn>();
   GameObject* card = Ui::Placed(name, parent, position, size);
+  card->AddComponent<PopIn>();
   Image* face = Ui::AddImage(card, color, Rounded(56));
   face->SetRaycastTarget(true);
   return card;
@@ -414,7 +439,7 @@ Button* IconButton(const std::string& name, Transform* parent, Vector2 position,
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 position,
                    const std::string& label, Object* owner, std::function<void()> onClick) {
-  GameObject* go = Ui::Placed(name, parent, position, {520, 120});
+  GameObject* go = Ui::Placed(name, parent, position, {520, 132});
   Image* hit = Ui::AddImage(go, Color(1, 1, 1, 0));  // Invisible, but a full-size target.
   hit->SetRaycastTarget(true);
   Ui::AddLabel(Ui::Stretched("Label", go->GetTransform()), label, 50, Colors::InkSoft, true);
@@ -449,10 +474,13 @@ Toggle* Switch(const std::string& name, Transform* parent, Vector2 position) {
                                                         return Circle(p, {55, 55}, 42);
                                                       },
                                                       Flat(Color::White())}});
-  GameObject* go = Ui::Placed(name, parent, position, {220, 110});
+  // The target is thumb-sized; the pictures keep their own shape inside it.
+  GameObject* go = Ui::Placed(name, parent, position, {240, 132});
   // The off look first: the settings show it as the switch's first child.
-  Ui::AddImage(Ui::Stretched("Off", go->GetTransform()), Color::White(), off);
+  Ui::AddImage(Ui::Stretched("Off", go->GetTransform()), Color::White(), off)
+      ->SetPreserveAspect(true);
   Image* face = Ui::AddImage(go, Color::White(), on);
+  face->SetPreserveAspect(true);
   face->SetRaycastTarget(true);
   auto* toggle = go->AddComponent<Toggle>();
   toggle->SetTransition(Selectable::Transition::None);

@@ -84,18 +84,20 @@ TEST_F(PointerNotesTest, TheTopmostCanvasBySortingOrderThenHierarchyTakesThePres
   EXPECT_EQ(TapNotes(), (Notes{"OnPopup down", "OnPopup up"}));
 }
 
-TEST_F(PointerNotesTest, GroupsThatAreNotInteractableTransparentOrNotBlockingLetPressesThrough) {
+TEST_F(PointerNotesTest, GroupsThatAreTransparentOrNotBlockingLetPressesThrough) {
   Canvas* below = MakeCanvas("Below", 0);
   Canvas* above = MakeCanvas("Above", 1);
   GameObject* back = Sheet("Back", below);
   GameObject* front = Sheet("Front", above);
   auto* group = above->GetGameObject()->AddComponent<CanvasGroup>();
   EXPECT_EQ(TapNotes(), (Notes{"Front down", "Front up"}));
+  // Not interactable (a popup animating in) still blocks what lies below.
   group->SetInteractable(false);
-  EXPECT_EQ(TapNotes(), (Notes{"Back down", "Back up"}));
-  EXPECT_EQ(UI::Raycast({540, 960}), back);
+  EXPECT_EQ(TapNotes(), (Notes{"Front down", "Front up"}));
+  EXPECT_EQ(UI::Raycast({540, 960}), front);
   group->SetInteractable(true);
   group->SetAlpha(0);
+  EXPECT_EQ(UI::Raycast({540, 960}), back);
   EXPECT_EQ(TapNotes(), (Notes{"Back down", "Back up"}));
   group->SetAlpha(0.5f);
   group->SetBlocksRaycasts(false);
@@ -105,6 +107,25 @@ TEST_F(PointerNotesTest, GroupsThatAreNotInteractableTransparentOrNotBlockingLet
   inner->SetIgnoreParentGroups(true);
   EXPECT_EQ(TapNotes(), (Notes{"Front down", "Front up"}));
   EXPECT_EQ(UI::RaycastAll({540, 960}).size(), 2u);
+}
+
+TEST_F(PointerTest,
+       AButtonUnderAPopupThatIsNotYetInteractableGetsNoClickAndNeitherDoesTheOneBelow) {
+  Canvas* screen = MakeCanvas("Screen", 0);
+  Canvas* popup = MakeCanvas("Popup", 1);
+  int below = 0, onPopup = 0;
+  ButtonBox("Level Button", screen, 100, 100, 300, 150, &below);
+  ButtonBox("Popup Button", popup, 100, 100, 300, 150, &onPopup);
+  auto* group = popup->GetGameObject()->AddComponent<CanvasGroup>();
+  group->SetInteractable(false);
+  group->SetAlpha(0.4f);
+  Tap({200, 150});
+  EXPECT_EQ(below, 0);
+  EXPECT_EQ(onPopup, 0);
+  group->SetInteractable(true);
+  Tap({200, 150});
+  EXPECT_EQ(onPopup, 1);
+  EXPECT_EQ(below, 0);
 }
 
 TEST_F(PointerTest, AClickNeedsThePressAndTheReleaseOnTheSameButton) {

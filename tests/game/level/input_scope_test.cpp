@@ -118,6 +118,27 @@ TEST_F(InputScopeTest, ASecondFingerDownAndUpRestartsTheDragWithoutAJump) {
   EXPECT_NEAR(Angles().y, 60.0f, 0.5f) << "and turns on from there";
 }
 
+TEST_F(InputScopeTest, AFingerThatWentDownBeforeTheAimingWasOnTurnsFromWhereItIsFirstSeen) {
+  Aiming()->SetEnabled(false);
+  Input::InjectTouch(0, TouchPhase::Began, {900, 1500});  // Down during the level's loading.
+  Frames(1);
+  Input::InjectTouch(0, TouchPhase::Moved, {900, 1500});
+  Frames(1);
+  Aiming()->SetEnabled(true);
+  for (int i = 0; i < 30; ++i) {
+    Input::InjectTouch(0, TouchPhase::Moved, {900.0f + (i % 2), 1500});
+    Frames(1);
+  }
+  EXPECT_NEAR(Angles().x, 0.0f, 0.1f) << "no jump toward a stale start point";
+  EXPECT_NEAR(Angles().y, 0.0f, 0.1f);
+  // From there the drag turns the camera as usual.
+  for (int i = 1; i <= 60; ++i) {
+    Input::InjectTouch(0, TouchPhase::Moved, {900.0f + std::min(i, 20) * 13.5f, 1500.0f + (i % 2)});
+    Frames(1);
+  }
+  EXPECT_NEAR(Angles().y, 30.0f, 0.5f);
+}
+
 TEST_F(InputScopeTest, ADisabledInputLeavesTheCameraAlone) {
   Aiming()->SetEnabled(false);
   Drag({540, 900}, {500, 300}, 20);

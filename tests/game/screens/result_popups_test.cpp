@@ -90,6 +90,7 @@ TEST_F(ResultTest, ALossPaysTenAHumanAdvancesTheLevelButNotTheMap) {
   EXPECT_FALSE(p->m_Win->ActiveSelf());
   EXPECT_FLOAT_EQ(D().Coin, 40.0f);
   EXPECT_EQ(p->txt_CoinRewardLose->GetText(), "40");
+  EXPECT_EQ(p->txt_Coin->GetText(), "40") << "the counter shows the total with the reward";
   EXPECT_EQ(D().CurrentLevel, 8);
   EXPECT_EQ(D().CurrentLevelMap, 4);
   EXPECT_EQ(Posted(EventID::EffectCoin), 1) << "the coins fly at once";

@@ -1,0 +1,89 @@
+// Every button and switch on the game's screens is big enough for a thumb: at least 44 points on
+// a phone 360 points wide, i.e. 132 units of the 1080-wide reference layout.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/game/screens/screens.hpp"
+#include "content/game/ui_art.hpp"
+#include "engine/core/core.hpp"
+#include "engine/ui/ui.hpp"
+#include "framework/core/ticker.hpp"
+#include "game/dispatcher/event_dispatcher.hpp"
+#include "game/level/ui_manager.hpp"
+#include "game/save/game_data.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+using namespace Engine;
+namespace S = Content::Game::Screens;
+
+constexpr float kThumb = 132.0f;
+
+class ThumbSizeTest : public TestSupport::WorldTest {
+ protected:
+  void SetUp() override {
+    WorldTest::SetUp();
+    Assets::Create<Quillmoor::Core::Ticker>("Ticker")->Validate();  // Runs the tweens.
+    DataLocal::GameData::Data =
+        std::make_unique<DataLocal::GameDataLocal>(DataLocal::GameData::GetGameData());
+    host_ = GameObject::Create("GameManager");
+    host_->DontDestroyOnLoad();
+    Ref<GameObject> host = host_;
+    EventDispatcher::SetHost([host] { return host.Get(); });
+    S::RegisterTemplates();
+  }
+  void TearDown() override {
+    world_.reset();
+    EventDispatcher::SetHost(nullptr);
+    DataLocal::GameData::Data.reset();
+    WorldTest::TearDown();
+  }
+  // Each selectable under `root`, shown, laid out and measured in reference units.
+  void ExpectThumbSized(GameObject* root, const std::string& where) {
+    for (Transform* t : root->GetComponentsInChildren<Transform>(true))
+      t->GetGameObject()->SetActive(true);
+    Seconds(0.5f);  // Past the cards' spring into place.
+    Canvas::ForceUpdateCanvases();
+    int checked = 0;
+    for (Selectable* s : root->GetComponentsInChildren<Selectable>(true)) {
+      if (!s->GetInteractable() && dynamic_cast<Slider*>(s) != nullptr) continue;  // A gauge.
+      auto* rt = dynamic_cast<RectTransform*>(s->GetTransform());
+      ASSERT_NE(rt, nullptr);
+      const Vector2 size = rt->GetSize() * s->GetTransform()->GetLossyScale().x /
+                           root->GetTransform()->GetLossyScale().x;
+      EXPECT_GE(size.x, kThumb - 0.5f) << where << ": " << s->GetName();
+      EXPECT_GE(size.y, kThumb - 0.5f) << where << ": " << s->GetName();
+      ++checked;
+    }
+    EXPECT_GT(checked, 0) << where;
+  }
+  GameObject* host_ = nullptr;
+};
+
+TEST_F(ThumbSizeTest, EveryPopupsButtonsAreThumbSized) {
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
+  for (const char* name : {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward,
+                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI}) {
+    GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
+    ExpectThumbSized(popup, name);
+    Object::Destroy(popup);
+    Frames(1);
+  }
+}
+
+TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
+  GameObject* root = GameObject::Create("Controller");
+  Velora::UIManager* ui;
+  {
+    BuildScope scope;
+    ui = root->AddComponent<Velora::UIManager>();
+    S::BuildControllerScreens(*ui, nullptr, root->GetTransform());
+  }
+  for (GameObject* screen : {ui->m_GameUI.Get(), ui->m_HomeUI.Get()})
+    ExpectThumbSized(screen, screen->GetName());
+}
+
+}  // namespace
