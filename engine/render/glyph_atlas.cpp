@@ -1,5 +1,5 @@
 // The glyph atlas: a shelf packer over one RGBA texture (white, coverage in alpha), grown by
-// doubling, with a 4 x 4 white block in its top left corner.
+// doubling into new free regions, with a 4 x 4 white block in its top left corner.
 #include "engine/render/glyph_atlas.hpp"
 
 #include <algorithm>
@@ -27,9 +27,8 @@ void GlyphAtlas::Reset(int size) {
     for (int x = 0; x < kWhite; ++x)
       texture_->SetPixel(x, size - 1 - y, Color32(255, 255, 255, 255));
   texture_->Apply();
-  shelfX_ = kWhite + kPadding;
-  shelfY_ = 0;
-  shelfHeight_ = kWhite;
+  regions_.clear();
+  regions_.push_back(Region{0, 0, size, size, kWhite + kPadding, 0, kWhite});
   full_ = false;
   ++generation_;
 }
@@ -40,18 +39,25 @@ Vector2 GlyphAtlas::WhiteUv() const {
 }
 
 bool GlyphAtlas::Place(int w, int h, int* x, int* y) {
-  if (w + kPadding > size_ || h + kPadding > size_) return false;
-  if (shelfX_ + w + kPadding > size_) {  // Next shelf.
-    shelfY_ += shelfHeight_ + kPadding;
-    shelfX_ = 0;
-    shelfHeight_ = 0;
+  // Shelves fill each free region left to right, top to bottom; the first region with room
+  // takes the glyph.
+  for (Region& r : regions_) {
+    if (w + kPadding > r.x1 - r.x0 || h + kPadding > r.y1 - r.y0) continue;
+    int shelfX = r.shelfX, shelfY = r.shelfY, shelfHeight = r.shelfHeight;
+    if (shelfX + w + kPadding > r.x1) {  // Next shelf.
+      shelfY += shelfHeight + kPadding;
+      shelfX = r.x0;
+      shelfHeight = 0;
+    }
+    if (shelfY + h + kPadding > r.y1) continue;
+    *x = shelfX;
+    *y = shelfY;
+    r.shelfX = shelfX + w + kPadding;
+    r.shelfY = shelfY;
+    r.shelfHeight = std::max(shelfHeight, h);
+    return true;
   }
-  if (shelfY_ + h + kPadding > size_) return false;
-  *x = shelfX_;
-  *y = shelfY_;
-  shelfX_ += w + kPadding;
-  shelfHeight_ = std::max(shelfHeight_, h);
-  return true;
+  return false;
 }
 
 // Doubles the texture, keeping every glyph where it is (in pixels from the top left).
@@ -72,7 +78,10 @@ bool GlyphAtlas::Grow() {
   texture_ = std::move(bigger);
   texture_->Apply();
   ++generation_;
-  // The shelf that was at the bottom of the old image continues; the new space is below it.
+  // The old image keeps its shelves; the new space beside it and below it are two more regions
+  // (continuing the old shelves across the whole width would leave the space above them empty).
+  regions_.push_back(Region{old, 0, grown, old, old, 0, 0});
+  regions_.push_back(Region{0, old, grown, grown, 0, old, 0});
   size_ = grown;
   return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/math.hpp"
 #include "engine/render/texture.hpp"
@@ -61,10 +62,16 @@ class GlyphAtlas {
   bool Place(int w, int h, int* x, int* y);
   bool Grow();
 
+  // A free rectangle (pixels from the top left, end exclusive) filled by shelves.
+  struct Region {
+    int x0, y0, x1, y1;
+    int shelfX, shelfY, shelfHeight;
+  };
+
   std::shared_ptr<Texture2D> texture_;
   std::unordered_map<Key, Glyph, KeyHash> glyphs_;
   int size_ = 0;
-  int shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
+  std::vector<Region> regions_;
   bool full_ = false;
   uint64_t generation_ = 0;
 };

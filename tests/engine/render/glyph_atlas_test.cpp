@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/text/font.hpp"
 
 using namespace Engine;
@@ -60,6 +62,30 @@ TEST(GlyphAtlasTest, GrowingKeepsEveryGlyphUnderItsCoordinates) {
       t.GetPixel(static_cast<int>(white.x * t.Width()), static_cast<int>(white.y * t.Height())).a,
       255);
   EXPECT_FALSE(atlas.ClearIfFull());
+}
+
+TEST(GlyphAtlasTest, TheSpaceAGrowthAddsBesideTheOldImageIsFilledBeforeTheNextGrowth) {
+  auto font = Font::Default();
+  if (!font) GTEST_SKIP() << "no font installed";
+  GlyphAtlas atlas(64);
+  long area = 0;
+  int size = 64;
+  std::vector<double> filled;  // The share of the old atlas the glyphs covered at each growth.
+  for (int px = 6; px <= 60; px += 3)
+    for (uint32_t c = 'a'; c <= 'z'; ++c) {
+      const GlyphAtlas::Glyph& g = atlas.Get(*font, c, px);
+      if (atlas.Texture()->Width() != size) {
+        filled.push_back(static_cast<double>(area) / (static_cast<double>(size) * size));
+        size = atlas.Texture()->Width();
+      }
+      area += static_cast<long>(g.width) * g.height;
+    }
+  ASSERT_GE(filled.size(), 3u);
+  // Shelves that only ran on below the old image left the space beside it empty: about 40%.
+  for (size_t i = 1; i < filled.size(); ++i)
+    EXPECT_GT(filled[i], 0.5) << "growth " << i;
+  for (uint32_t c = 'a'; c <= 'z'; ++c)
+    EXPECT_GT(CoverageUnder(atlas, atlas.Get(*font, c, 60)), 0) << "still where it says";
 }
 
 }  // namespace
