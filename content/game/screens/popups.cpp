@@ -254,7 +254,8 @@ GameObject* BuildReward(Transform* parent) {
   ui->m_AnalyticsLogEvent = Analytics();
   ui->m_LevelUnlockFirstHand = Remote("level_unlock_first_hand");
   Transform* r = root->GetTransform();
-  ui->txt_Coin = CoinChip("CoinChip", r, {0, 830}, "txt_Coin");
+  // Opaque: it sits over the level's row of portraits, which would show through the HUD's tint.
+  ui->txt_Coin = CoinChip("CoinChip", r, {0, 830}, "txt_Coin", Colors::HudChip.WithAlpha(1.0f));
   const Vector2 size{960, 1420};
 
   // The win.
