@@ -20,6 +20,7 @@
 #include "game/level/input_scope.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/e2e/game_process.hpp"
+#include "tests/e2e/saved_record.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -78,13 +79,7 @@ class AutoplayRun : public ::testing::Test {
   }
   std::string Log() const { return dir_.File("game.log"); }
   std::string LogText() const { return Engine::Files::ReadAll(Log()).value_or(""); }
-  DataLocal::GameDataLocal Saved() const {
-    auto text = Engine::Files::ReadAll(data_.Path() + "/data/Velora/Pinwhistle.txt");
-    EXPECT_TRUE(text.has_value());
-    auto record = DataLocal::JsonCodec<DataLocal::GameDataLocal>::Read(text.value_or(""), nullptr);
-    EXPECT_TRUE(record.has_value());
-    return record.value_or(DataLocal::GameDataLocal{});
-  }
+  DataLocal::GameDataLocal Saved() const { return TestSupport::SavedRecord(data_.Path()); }
 
   TestSupport::TempDir dir_, data_;
 };

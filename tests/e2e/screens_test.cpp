@@ -11,6 +11,7 @@
 #include "engine/core/core.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/e2e/game_process.hpp"
+#include "tests/e2e/saved_record.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -69,13 +70,7 @@ class ScreensRun : public ::testing::Test {
   }
   std::string Log() const { return dir_.File("game.log"); }
   std::string LogText() const { return Engine::Files::ReadAll(Log()).value_or(""); }
-  DataLocal::GameDataLocal Saved() const {
-    auto text = Engine::Files::ReadAll(data_.Path() + "/data/Velora/Pinwhistle.txt");
-    EXPECT_TRUE(text.has_value());
-    auto record = DataLocal::JsonCodec<DataLocal::GameDataLocal>::Read(text.value_or(""), nullptr);
-    EXPECT_TRUE(record.has_value());
-    return record.value_or(DataLocal::GameDataLocal{});
-  }
+  DataLocal::GameDataLocal Saved() const { return TestSupport::SavedRecord(data_.Path()); }
   int Count(const std::string& text) const {
     const std::string log = LogText();
     int n = 0;
