@@ -116,6 +116,8 @@ void DailyRewardUI::OnClickBtnClaim() {
 
 void DailyRewardUI::OnClickBtnX2Claim() {
   Screens::PostClickSound();
+  // Claimed and closing: a video now would pay nothing.
+  if (claimed_) return;
   Screens::LogAnalytics(m_AnalyticsLogEvent, "DAILY_CLAIM_BONUS");
   Ref<DailyRewardUI> self = this;
   Screens::RequestRewarded(m_AdsShowRewardedEvent, [self] {

@@ -82,10 +82,12 @@ TEST_F(DailyRewardTest, ClaimPaysTheDayOnceStampsTodayAndClosesASecondLater) {
   D().Coin = 20;
   DailyRewardUI* ui = MakeCalendar(Week());
   Ref<GameObject> popup = ui->GetGameObject();
+  ui->OnClickBtnX2Claim();  // A video asked for first...
   ui->OnClickBtnClaim();
-  ui->OnClickBtnClaim();  // Tapped again while it closes.
+  videos_.CompleteLast();  // ...finishing after the plain claim.
+  ui->OnClickBtnClaim();   // Tapped again while it closes.
   ui->OnClickBtnX2Claim();
-  videos_.CompleteLast();  // And a video finishing meanwhile.
+  EXPECT_TRUE(videos_.requests.empty()) << "no video is shown for a claimed day";
   EXPECT_FLOAT_EQ(D().Coin, 120.0f);
   EXPECT_EQ(D().DayReward, 1);
   EXPECT_EQ(D().DateTimeLogin.Year(), 2027);
@@ -97,7 +99,7 @@ TEST_F(DailyRewardTest, ClaimPaysTheDayOnceStampsTodayAndClosesASecondLater) {
   EXPECT_EQ(Posted(EventID::OnChangeCoin), 1);
   EXPECT_EQ(Posted(EventID::EffectCoin), 1);
   EXPECT_TRUE(names_.Has("DAILY_CLAIM"));
-  EXPECT_EQ(Sounds(EventSound::ClickButton), 3);
+  EXPECT_EQ(Sounds(EventSound::ClickButton), 4);
   Seconds(0.9f);
   EXPECT_TRUE(popup);
   Seconds(0.2f);
