@@ -206,13 +206,14 @@ std::string Autoplay::Summary() const {
   const auto* data = DataLocal::GameData::Data.get();
   const int errors = Log::ErrorCount() - errorsAtStart_;
   char line[400];
-  std::snprintf(line, sizeof line,
-                "Autoplay: %d of %d levels played, %d won, %d lost, %d unfinished; caged %d/%d; "
-                "coins %.0f; level counter %d; errors %d; %.0f s of game time in %.1f s; "
-                "peak memory %ld MB",
-                won + lost, settings_.levels, won, lost, unfinished, caged, humans,
-                data != nullptr ? data->Coin : 0.0f, data != nullptr ? data->CurrentLevel : 0,
-                errors, game, wall, peakKb_ / 1024);
+  std::snprintf(
+      line, sizeof line,
+      "Autoplay: %d of %d levels played, %d won, %d lost, %d unfinished; caged %d/%d; "
+      "coins in the save %.0f; level counter %d; errors %d; %.0f s of game time in %.1f s; "
+      "peak memory %ld MB",
+      won + lost, settings_.levels, won, lost, unfinished, caged, humans,
+      data != nullptr ? data->Coin : 0.0f, data != nullptr ? data->CurrentLevel : 0, errors, game,
+      wall, peakKb_ / 1024);
   std::string out = line;
   if (failed_) out += " - FAILED";
   return out;

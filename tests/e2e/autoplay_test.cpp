@@ -122,7 +122,7 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
   ASSERT_TRUE(std::regex_search(
       run.output, summary,
       std::regex(
-          R"(Autoplay: 3 of 3 levels played, 3 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins (\d+); level counter (\d+); errors 0)")))
+          R"(Autoplay: 3 of 3 levels played, 3 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins in the save (\d+); level counter (\d+); errors 0)")))
       << run.output;
   const DataLocal::GameDataLocal saved = Saved();
   EXPECT_FLOAT_EQ(saved.Coin, std::stof(summary[2]));
@@ -149,7 +149,7 @@ TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheS
   ASSERT_TRUE(std::regex_search(
       run.output, summary,
       std::regex(
-          R"(Autoplay: 20 of 20 levels played, 20 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins (\d+); level counter 21; errors 0)")))
+          R"(Autoplay: 20 of 20 levels played, 20 won, 0 lost, 0 unfinished; caged (\d+)/\1; coins in the save (\d+); level counter 21; errors 0)")))
       << run.output;
   EXPECT_FLOAT_EQ(Saved().Coin, std::stof(summary[2]));
   EXPECT_EQ(Saved().CurrentLevel, 21);
