@@ -287,9 +287,12 @@ void NewHandUI::Initialized() {
 
 void NewHandUI::OnClickBtnRevive() {
   Screens::PostClickSound();
+  // Claimed and closing: another video now would give the hand twice.
+  if (claimed_) return;
   Ref<NewHandUI> self = this;
   Screens::RequestRewarded(m_AdsShowRewardedEvent, [self] {
-    if (!self) return;
+    if (!self || self->claimed_) return;
+    self->claimed_ = true;
     DataLocal::GameDataLocal& d = Screens::Save();
     const int id = self->Id;
     if (OwnsHand(d, id)) {

@@ -97,6 +97,10 @@ class NewHandUI : public Engine::Behaviour {
   void Initialized();
   void OnClickBtnRevive();
   void OnClickBtnNoThanks();
+
+ private:
+  // The popup lingers a second after a claim; the hand is given once per opening.
+  bool claimed_ = false;
 };
 
 class BonusCoinUI : public Engine::Behaviour {

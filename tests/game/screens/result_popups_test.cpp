@@ -333,6 +333,25 @@ TEST_F(ResultTest, ClaimingANewHandAddsItOnceThenNumbersFurtherSlots) {
   EXPECT_EQ(D().SlotHands.back()->Id, 2) << "declining gives nothing";
 }
 
+TEST_F(ResultTest, ANewHandIsGivenOncePerOpeningWhateverIsTappedWhileItLingers) {
+  Build();
+  ui_->OpenNewHandUI(*hands_->Find(2));
+  const size_t slotsBefore = D().SlotHands.size();
+  // Two quick taps: two videos asked for before either ends, both watched.
+  Press("OnClickBtnRevive");
+  Press("OnClickBtnRevive");
+  ASSERT_EQ(videos_.requests.size(), 2u);
+  videos_.CompleteLast();
+  videos_.CompleteLast();
+  EXPECT_EQ(D().SlotHands.size(), slotsBefore + 1);
+  // A tap in the second the popup stays up after the claim asks for no video at all.
+  Seconds(0.5f);
+  ASSERT_NE(Popup<NewHandUI>(), nullptr);
+  Press("OnClickBtnRevive");
+  EXPECT_TRUE(videos_.requests.empty());
+  EXPECT_EQ(D().SlotHands.size(), slotsBefore + 1);
+}
+
 TEST_F(ResultTest, TheBonusOfferOpensThroughTheController) {
   Build();
   bool paid = false;
