@@ -352,6 +352,24 @@ TEST_F(ResultTest, ANewHandIsGivenOncePerOpeningWhateverIsTappedWhileItLingers) 
   EXPECT_EQ(D().SlotHands.size(), slotsBefore + 1);
 }
 
+TEST_F(ResultTest, TheResultsCoinsChimeWhenTheyFlyALossAtOnceAWinWhenSettled) {
+  Build();
+  D().CurrentLevel = 6;
+  // The result's own coin effect hears the burst: the chime comes from the built popup.
+  PopUpReward* lost = Open(false, 2);
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(Sounds(EventSound::Lose), 1);
+  EXPECT_EQ(Sounds(EventSound::Coin), 1);
+  Engine::Object::Destroy(lost->GetGameObject());
+  Frames(1);
+
+  Open(true, 2);
+  EXPECT_EQ(Sounds(EventSound::Win), 1);
+  EXPECT_EQ(Sounds(EventSound::Coin), 1) << "a win's coins wait for the player's choice";
+  Press("OnClickBtnNoThanks");
+  EXPECT_EQ(Sounds(EventSound::Coin), 2);
+}
+
 TEST_F(ResultTest, TheBonusOfferOpensThroughTheController) {
   Build();
   bool paid = false;
