@@ -15,34 +15,11 @@
 #include "engine/platform/glfw_window.hpp"
 #endif
 #include "engine/render/renderer.hpp"
+#include "engine/text/font.hpp"
 
 namespace App {
 
 using namespace Engine;
-
-namespace {
-
-std::string EncodeUtf8(uint32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x110000) {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace
 
 std::string ApplyOptions(const Options& o) {
   if (!o.logFile.empty() && !Log::OpenFile(o.logFile))
@@ -113,7 +90,11 @@ void Host::WireWindow(World& world) {
   cb.touch = [](int id, TouchPhase phase, float x, float y) {
     Input::InjectTouch(id, phase, {x, y});
   };
-  cb.character = [](uint32_t codepoint) { Input::InjectText(EncodeUtf8(codepoint)); };
+  cb.character = [](uint32_t codepoint) {
+    std::string text;
+    AppendUtf8(codepoint, text);
+    Input::InjectText(text);
+  };
   cb.key = [](KeyCode key, bool down) { Input::InjectKey(key, down); };
   cb.focus = [&world](bool focused) {
     if (!focused) Input::Reset();

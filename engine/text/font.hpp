@@ -11,6 +11,8 @@
 namespace Engine {
 
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
+// Appends one code point; values past U+10FFFF append nothing.
+void AppendUtf8(uint32_t codepoint, std::string& out);
 
 class Font {
  public:

@@ -46,6 +46,17 @@ TEST(Font, Utf8DecodesMultiByteCharactersAndGarbage) {
   EXPECT_EQ(DecodeUtf8("\xe2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
 }
 
+TEST(Font, Utf8EncodesEveryLengthBackToTheSameCodePoints) {
+  const std::vector<uint32_t> cps = {'a', 0xE9, 0x20AC, 0x1F600};
+  std::string text;
+  for (uint32_t c : cps)
+    AppendUtf8(c, text);
+  EXPECT_EQ(text, "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+  EXPECT_EQ(DecodeUtf8(text), cps);
+  AppendUtf8(0x110000, text);
+  EXPECT_EQ(text.size(), 10u) << "past the last code point nothing is written";
+}
+
 TEST(Font, GarbageIsNotAFont) {
   std::string error;
   EXPECT_EQ(Font::FromMemory("definitely not a font", &error), nullptr);
