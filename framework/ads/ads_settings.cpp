@@ -6,6 +6,7 @@
 #include "engine/core/asset.hpp"
 #include "engine/services/services.hpp"
 #include "framework/debug/quillog.hpp"
+#include "framework/utils/json_field.hpp"
 
 namespace Quillmoor::Ads {
 
@@ -16,14 +17,7 @@ namespace {
 
 template <class T>
 void Read(const Json& j, const char* key, T& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  try {
-    out = it->get<T>();
-  } catch (const Json::exception&) {
-    Quillog::LogError(std::string("Ads settings: '") + key +
-                      "' has the wrong kind of value; the default stands");
-  }
+  Utils::ReadJsonField(j, key, out, "Ads settings");
 }
 
 BannerPosition ParsePosition(const std::string& name) {
