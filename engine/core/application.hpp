@@ -56,9 +56,15 @@ class Screen {
   static void SetDpi(float dpi);
   static Resolution CurrentResolution();
   static void SetRefreshRate(int hz);
-  // In pixels, origin at the bottom left; the whole screen unless set.
+  // In pixels, origin at the bottom left: the whole screen less the insets, or the rectangle set.
   static Rect SafeArea();
+  // A fixed rectangle, kept until reset or until insets are set.
   static void SetSafeArea(const Rect& area);
+  // Pixels kept clear at each edge (a notch, rounded corners, the home indicator); they follow
+  // size changes.
+  static void SetSafeAreaInsets(float left, float top, float right, float bottom);
+  // The whole screen again.
+  static void ResetSafeArea();
   static int SleepTimeout();
   static void SetSleepTimeout(int value);
   static bool MultiTouchEnabled();
