@@ -48,10 +48,14 @@ inline constexpr const char* LevelStart = "analyticsLevelStartEvent";
 inline constexpr const char* LevelCompleted = "analyticsLevelCompletedEvent";
 inline constexpr const char* LevelFailed = "analyticsLevelFailedEvent";
 inline constexpr const char* LevelRestart = "analyticsLevelRestartEvent";
+// Coins flying into a corner counter.
+inline constexpr const char* FlyCoin = "flyCoinEvent";
 }  // namespace Channel
 
 inline constexpr const char* kTickerAsset = "Ticker";
 inline constexpr const char* kPoolsAsset = "Pools";
 inline constexpr const char* kLastTimeLogin = "lastTimeLogin";
+// The coin balance the corner counters show.
+inline constexpr const char* kCoinsVariable = "coins";
 
 }  // namespace Content::Game

@@ -180,6 +180,8 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   hud->m_UnlimitedHands = Remote("unlimited_hands");
   ui.m_GameUI = hudRoot;
   GameObject* overlay = BuildScopeOverlay(h);
+  // Everything but the scope's black surround keeps clear of notches and rounded corners.
+  h = Ui::SafeNode("SafeArea", h);
 
   // Always in view: the portraits and the turns left.
   GameObject* row = Anchored("m_ContentHuman", h, {0.5f, 1}, {0, -150}, {900, 140});
@@ -250,10 +252,11 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 290}, {190, 190});
   Button* scope =
       IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
-                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); });
+                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); }, Press::Ripple);
   GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 300}, {260, 260});
-  Button* attack = IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose,
-                              Icon::Grab, hud, [hud] { hud->OnClickBtnAttack(); });
+  Button* attack =
+      IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose, Icon::Grab,
+                 hud, [hud] { hud->OnClickBtnAttack(); }, Press::Ripple);
   hud->btn_Attack = attack;
 
   // The first level's tutorial: the tap hint over the attack button and the hand on the human.
@@ -307,11 +310,11 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   auto* home = panel->AddComponent<HomeUI>();
   home->m_LevelUnlockFristHand = Remote("level_unlock_first_hand");
 
-  GameObject* top = Anchored("Top", p, {0.5f, 1}, {0, -120}, {1080, 160});
-  Transform* t = top->GetTransform();
-  home->txt_Coin = CoinChip("CoinChip", t, {-300, 0}, "txt_Coin");
-  IconButton("OnClickBtnSetting", t, {440, 0}, kThumb, Colors::Ribbon, Icon::Gear, home,
-             [home] { home->OnClickBtnSetting(); });
+  // The corners of the safe area: the settings at the top left, the coins at the top right.
+  GameObject* gear = Anchored("SettingButton", p, {0, 1}, {110, -110}, {kThumb, kThumb});
+  IconButton("OnClickBtnSetting", gear->GetTransform(), {0, 0}, kThumb, Colors::Ribbon, Icon::Gear,
+             home, [home] { home->OnClickBtnSetting(); });
+  home->txt_Coin = AddCoinCorner(p, ui.m_PopUp.Get());
   GameObject* titleArea = Anchored("TitleArea", p, {0.5f, 1}, {0, -330}, {1080, 200});
   Label("TitleShadow", titleArea->GetTransform(), {6, -8}, {1000, 170}, "Hand Grab", 130,
         Color(0, 0, 0, 0.25f), true);
@@ -384,13 +387,14 @@ void BuildInventoryTutorial(Velora::UIManager& ui, HomeUI* home, Transform* root
 
 void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform* root) {
   RegisterTemplates();
-  GameObject* screens = Ui::CanvasRoot("ScreensCanvas", kScreensSortingOrder, root);
-  ui.m_Canvas = screens;
-  HomeUI* home = BuildHomePanel(ui, screens->GetTransform());
-  BuildHud(ui, device, screens->GetTransform());
-  BuildLostConnection(ui, screens->GetTransform());
+  // Popups cover the whole screen (their cards stay well inside the safe area).
   GameObject* popups = Ui::CanvasRoot("PopupCanvas", kPopupSortingOrder, root);
   ui.m_PopUp = Ui::Stretched("m_PopUp", popups->GetTransform())->GetTransform();
+  GameObject* screens = Ui::CanvasRoot("ScreensCanvas", kScreensSortingOrder, root);
+  ui.m_Canvas = screens;
+  HomeUI* home = BuildHomePanel(ui, Ui::SafeArea(screens));
+  BuildHud(ui, device, screens->GetTransform());
+  BuildLostConnection(ui, screens->GetTransform());
   BuildInventoryTutorial(ui, home, root);
   ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
   BuildAudioManager(root);
