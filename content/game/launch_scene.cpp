@@ -8,9 +8,9 @@
 #include "content/game/ui_art.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
+#include "framework/common/common.hpp"
 #include "framework/core/launcher.hpp"
 #include "framework/pooling/pools.hpp"
-#include "framework/common/common.hpp"
 #include "framework/ui/layouts.hpp"
 #include "framework/ui/loading_screens.hpp"
 
@@ -27,7 +27,8 @@ constexpr int kLoadingSortingOrder = 500;  // Above every screen, below the adve
 
 // The sky covers the whole screen at its own proportions, whatever the screen's shape.
 void Backdrop(Transform* parent) {
-  GameObject* sky = Ui::Placed("Background", parent, {0, 0}, {Ui::kReferenceWidth, Ui::kReferenceHeight});
+  GameObject* sky =
+      Ui::Placed("Background", parent, {0, 0}, {Ui::kReferenceWidth, Ui::kReferenceHeight});
   Ui::AddImage(sky, Color::White(), Ui::SkyGradient());
   sky->AddComponent<Quillmoor::UI::Layouts::FitScreenRectTransform>()->refSize = {
       Ui::kReferenceWidth, Ui::kReferenceHeight};

@@ -250,13 +250,13 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
 
   // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
   GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 290}, {190, 190});
-  Button* scope =
-      IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
-                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); }, Press::Ripple);
+  Button* scope = IconButton(
+      "btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8), Icon::Scope,
+      hud, [hud] { hud->OnClickBtnScope(); }, Press::Ripple);
   GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 300}, {260, 260});
-  Button* attack =
-      IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose, Icon::Grab,
-                 hud, [hud] { hud->OnClickBtnAttack(); }, Press::Ripple);
+  Button* attack = IconButton(
+      "btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose, Icon::Grab, hud,
+      [hud] { hud->OnClickBtnAttack(); }, Press::Ripple);
   hud->btn_Attack = attack;
 
   // The first level's tutorial: the tap hint over the attack button and the hand on the human.

@@ -80,8 +80,8 @@ TEST_F(RectLayoutTest, TheScalerFitsTheCanvasToOtherScreensAndElementsFollow) {
 
   // Expand: the whole reference fits, the canvas growing past it along the longer side.
   canvas->GetComponent<CanvasScaler>()->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
-  for (auto [w, h, cw, ch] : {std::array<float, 4>{540, 1170, 1080, 2340},
-                              std::array<float, 4>{768, 1024, 1440, 1920}}) {
+  for (auto [w, h, cw, ch] :
+       {std::array<float, 4>{540, 1170, 1080, 2340}, std::array<float, 4>{768, 1024, 1440, 1920}}) {
     Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
     Canvas::ForceUpdateCanvases();
     EXPECT_NEAR(canvas->GetRectTransform()->GetSize().x, cw, 1e-2f);
