@@ -83,6 +83,8 @@ void BuildLoading(LoadingScreen* screen, Transform* canvas) {
   screen->logo = Logo("logo", t, {0, 60}, 360)->GetTransform();
 }
 
+}  // namespace
+
 void BuildLoadingScreen() {
   GameObject* root = GameObject::Create("LoadingScreen");
   auto* screen = root->AddComponent<LoadingScreen>();
@@ -100,6 +102,8 @@ void BuildLoadingScreen() {
   done->event = Shared<Ev::Event>(Channel::LoadingDone);
   done->response.Bind(screen, &LoadingScreen::OnLoadingFinished);
 }
+
+namespace {
 
 void BuildLauncher() {
   GameObject* go = GameObject::Create("Launcher");

@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "framework/storage/data_storage.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
+#include "game/level/ui_manager.hpp"
 #include "game/screens/screen_common.hpp"
 
 using Engine::Ref;
@@ -243,4 +244,16 @@ void SettingUI::OnChangeVibration(bool isOn) {
 void SettingUI::OnClickBtnBack() {
   Screens::PostClickSound();
   Engine::Object::Destroy(GetGameObject());
+}
+
+void SettingUI::OnClickBtnRate() {
+  Screens::PostClickSound();
+  auto* ui = GetGameObject()->GetComponentInParent<Velora::UIManager>(true);
+  Quillmoor::UI::Popups::BasePopupController* stack =
+      ui != nullptr ? ui->m_PopupStack.Get() : nullptr;
+  if (stack == nullptr) {
+    Engine::Log::Error("The settings have no popup stack to ask for a rating on");
+    return;
+  }
+  stack->Show<Dev::Scripts::UI::RatingPopup>(true);
 }

@@ -395,6 +395,7 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   HomeUI* home = BuildHomePanel(ui, Ui::SafeArea(screens));
   BuildHud(ui, device, screens->GetTransform());
   BuildLostConnection(ui, screens->GetTransform());
+  BuildPopupStack(ui, root);
   BuildInventoryTutorial(ui, home, root);
   ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
   BuildAudioManager(root);

@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/tween/tween.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/variables/variable_listeners.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/level/level_config.hpp"
 #include "game/save/game_data.hpp"
@@ -85,7 +86,7 @@ class TodayRing : public Behaviour {
 GameObject* BuildSettings(Transform* parent) {
   GameObject* root = PopupRoot(kSettingUI, parent);
   auto* ui = root->AddComponent<SettingUI>();
-  const Vector2 size{880, 780};
+  const Vector2 size{880, 920};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Settings");
@@ -95,9 +96,9 @@ GameObject* BuildSettings(Transform* parent) {
     Icon icon;
     float y;
   };
-  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 150},
-                      {"tg_Music", "Music", Icon::Music, -20},
-                      {"tg_Vibration", "Vibration", Icon::Vibrate, -190}};
+  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 220},
+                      {"tg_Music", "Music", Icon::Music, 50},
+                      {"tg_Vibration", "Vibration", Icon::Vibrate, -120}};
   for (const Row& row : rows) {
     GameObject* band = Ui::Placed(std::string(row.label) + "Row", c, {0, row.y}, {760, 150});
     Ui::AddImage(band, Color::FromHex(0xe9e4ff), Rounded(40));
@@ -118,6 +119,16 @@ GameObject* BuildSettings(Transform* parent) {
                                                    [ui](bool on) { ui->OnChangeVibration(on); });
     }
   }
+  // The rating question through the popup stack, for as long as the player has not rated.
+  Button* rate = TextButton("OnClickBtnRate", c, {0, -300}, "Rate Hand Grab", ui,
+                            [ui] { ui->OnClickBtnRate(); });
+  auto* rated = root->AddComponent<Quillmoor::Variables::BooleanVariableListener>();
+  rated->event = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
+  rated->setOnEnable = true;
+  Ref<GameObject> rateButton = rate->GetGameObject();
+  rated->response.Bind(root, [rateButton](const bool& isRated) {
+    if (rateButton) rateButton->SetActive(!isRated);
+  });
   CloseButton("OnClickBtnBack", c, size, ui, [ui] { ui->OnClickBtnBack(); });
   return root;
 }
@@ -126,7 +137,7 @@ GameObject* BuildRating(Transform* parent) {
   GameObject* root = PopupRoot(kRatingUI, parent);
   auto* ui = root->AddComponent<RatingUI>();
   ui->m_AnalyticsLogEvent = Analytics();
-  ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>("isRateApp");
+  ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
   const Vector2 size{900, 760};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();

@@ -57,6 +57,10 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Engine::Tr
 // Returns the chip's text, where the screen writes the balance.
 Engine::Text* AddCoinCorner(Engine::Transform* screen, Engine::Transform* popupLayer);
 
+// The game manager's popup stack (the rating question, a level run's result) on its own canvas
+// under `root`; the controller initialises it when it starts.
+void BuildPopupStack(Velora::UIManager& ui, Engine::Transform* root);
+
 // The audio manager with every sound, on a new object under `parent`.
 AudioManager* BuildAudioManager(Engine::Transform* parent);
 
