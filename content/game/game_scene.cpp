@@ -51,6 +51,7 @@ void Build(Scene&) {
 LevelManager* LevelList() {
   if (auto* found = Assets::Find<LevelManager>(kLevelManagerAsset)) return found;
   return Assets::CreateAuthored<LevelManager>(kLevelManagerAsset, [](LevelManager& m) {
+    m.id = kLevelManagerAsset;
     for (const Level::LevelLayout& layout : Level::Levels()) {
       auto* level = Assets::CreateAuthored<Velora::MapLevelData>(
           LevelId(layout.map), [&layout](Velora::MapLevelData& l) {

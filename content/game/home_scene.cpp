@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game/game.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
@@ -204,6 +205,8 @@ void Build(Scene&) {
   home->m_HomeModel = homeModel->GetTransform();
   home->m_EventoryModel = inventoryModel->GetTransform();
   home->m_ShopModel = shopModel->GetTransform();
+
+  BuildDevOverlay(DeveloperTools());
 }
 
 }  // namespace

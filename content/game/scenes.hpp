@@ -18,6 +18,10 @@ void RegisterHomeScene();
 // After the levels (its level assets place their templates).
 void RegisterGameScene();
 
+// The developers' overlay of the home scene; when not `enabled` (no --dev-tools), an empty one
+// that removes itself as it starts.
+void BuildDevOverlay(bool enabled);
+
 // The scene-loading overlay with its two presentations, as a new root object.
 void BuildLoadingScreen();
 // The level list of "GameScene": one level asset per map of the level table, in order.

@@ -26,6 +26,7 @@ struct AppState {
   float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
   int sleepTimeout = -2;  // The platform's "system setting".
   bool multiTouch = true;
+  Application::UrlOpener urlOpener;
 };
 
 AppState& App() {
@@ -116,6 +117,23 @@ Resolution Screen::CurrentResolution() {
 void Screen::SetRefreshRate(int hz) {
   App().refreshRate = hz;
 }
+bool Application::OpenURL(const std::string& url) {
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  if (!web || url.find_first_of(" \t\r\n\"'<>\\") != std::string::npos) {
+    Log::Error("Not opening '" + url + "': only plain http and https addresses are opened");
+    return false;
+  }
+  if (!App().urlOpener) {
+    Log::Info("No browser on this platform to open " + url);
+    return false;
+  }
+  return App().urlOpener(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
+  App().urlOpener = std::move(opener);
+}
+
 Rect Screen::SafeArea() {
   AppState& a = App();
   if (a.safeAreaSet) return a.safeArea;

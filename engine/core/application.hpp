@@ -1,6 +1,7 @@
 // The application: data directory, frame rate, screen, sleep, touch and reachability settings.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/math/math.hpp"
@@ -39,6 +40,13 @@ class Application {
 
   static bool IsHeadless();
   static void SetHeadless(bool headless);
+
+  // Opens an http or https address in the platform's browser (another address is refused and
+  // logged); false when it could not be opened. The platform layer installs the opener; without
+  // one the address is only logged.
+  static bool OpenURL(const std::string& url);
+  using UrlOpener = std::function<bool(const std::string& url)>;
+  static void SetUrlOpener(UrlOpener opener);
 };
 
 struct Resolution {

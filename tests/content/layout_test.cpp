@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "content/game/game.hpp"
+#include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/ui_art.hpp"
 #include "engine/core/core.hpp"
@@ -15,6 +17,7 @@
 #include "framework/core/ticker.hpp"
 #include "framework/debug/ads_mock_ui.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
+#include "game/level/level_run.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -22,6 +25,14 @@
 namespace {
 
 using namespace Engine;
+
+// Every popup of a stack shown at once, without its animation, as a level run's result shows.
+void ShowEveryPopup(Quillmoor::UI::Popups::BasePopupController& stack) {
+  for (auto& [type, popup] : stack.popupDict)
+    stack.Show(popup.Get(), false,
+               Quillmoor::UI::Popups::BasePopupController::ShowAction::DoNothing,
+               Velora::LevelRunResult{true, 3, 60.0f, {}});
+}
 namespace S = Content::Game::Screens;
 
 struct Shape {
@@ -63,6 +74,17 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
     Screen::ResetSafeArea();
     WorldTest::TearDown();
   }
+  // Whether the control is scrolled wholly out of a mask above it (a page of a swiper not in
+  // view): it cannot be seen or tapped there.
+  static bool ScrolledAway(RectTransform* rt, const Vector3 c[4]) {
+    for (Transform* t = rt->GetParent(); t != nullptr; t = t->GetParent()) {
+      if (t->GetGameObject()->GetComponent<RectMask2D>() == nullptr) continue;
+      Vector3 m[4];
+      static_cast<RectTransform*>(t)->GetWorldCorners(m);
+      if (c[2].x <= m[0].x || c[0].x >= m[2].x || c[2].y <= m[0].y || c[0].y >= m[2].y) return true;
+    }
+    return false;
+  }
   // Each control under `root`, shown and laid out, inside the safe area.
   void ExpectInSafeArea(GameObject* root, const std::string& where) {
     for (Transform* t : root->GetComponentsInChildren<Transform>(true))
@@ -76,6 +98,7 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
       ASSERT_NE(rt, nullptr);
       Vector3 c[4];
       rt->GetWorldCorners(c);
+      if (ScrolledAway(rt, c)) continue;
       constexpr float kSlack = 0.5f;
       const std::string what = where + ": " + s->GetGameObject()->GetPath();
       EXPECT_GE(c[0].x, safe.x - kSlack) << what;
@@ -99,6 +122,16 @@ TEST_P(LayoutTest, TheHomePanelAndTheLevelHudKeepEveryControlInTheSafeArea) {
   }
   for (GameObject* screen : {ui->m_GameUI.Get(), ui->m_HomeUI.Get()})
     ExpectInSafeArea(screen, screen->GetName());
+  // The popup stack's popups (the rating question, a level run's result).
+  ui->m_PopupStack->Initialize();
+  ShowEveryPopup(*ui->m_PopupStack);
+  ExpectInSafeArea(ui->m_PopupStack->GetGameObject(), "PopupStack");
+}
+
+TEST_P(LayoutTest, TheDevelopersOverlayKeepsItsControlsInTheSafeArea) {
+  Content::Game::Register();
+  Content::Game::BuildDevOverlay(true);
+  ExpectInSafeArea(GameObject::Find("DebugCanvas"), "DebugCanvas");
 }
 
 TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
