@@ -14,6 +14,7 @@
 #include "content/game/levels.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
+#include "framework/variables/variables.hpp"
 #include "content/game/ui_art.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/camera/camera.hpp"
@@ -73,6 +74,15 @@ class ReticleAtRest : public Behaviour {
   }
 };
 
+// Shares its camera through a camera variable while it is enabled.
+class CameraSource : public Behaviour {
+ public:
+  Ref<Quillmoor::Variables::CameraVariable> variable;
+  void OnEnable() override {
+    if (variable) variable->SetValue(GetComponent<Camera>());
+  }
+};
+
 // The aiming reticle in the middle of the HUD: the hand flies where it points.
 void AddReticle(Velora::UIManager* ui, Transform* eye, Transform* device) {
   GameObject* hud = ui->m_GameUI.Get();
@@ -110,6 +120,8 @@ GameObject* BuildManager() {
   eye->SetTag(Camera::kMainCameraTag);
   auto* camera = eye->AddComponent<Camera>();
   camera->SetNearClipPlane(0.1f);
+  eye->AddComponent<CameraSource>()->variable =
+      Shared<Quillmoor::Variables::CameraVariable>(kMainCameraVariable);
   camera->SetCullingMask(~LayerMask::Of(LayerMask::kHand));
   GameObject* handEye = GameObject::Create("Hand Camera", eye->GetTransform());
   auto* handCamera = handEye->AddComponent<Camera>();

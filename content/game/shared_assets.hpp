@@ -59,6 +59,10 @@ inline constexpr const char* kPoolsAsset = "Pools";
 inline constexpr const char* kLastTimeLogin = "lastTimeLogin";
 // Whether the player has rated the game: kept in the key-value store under this id.
 inline constexpr const char* kIsRateApp = "isRateApp";
+// The camera the player sees the level through (billboards face it).
+inline constexpr const char* kMainCameraVariable = "mainCamera";
+// The touch state a scene's input handler shares.
+inline constexpr const char* kInputHandlerData = "inputHandlerData";
 // The coin balance the corner counters show.
 inline constexpr const char* kCoinsVariable = "coins";
 

@@ -7,7 +7,10 @@
 #include "content/game/shared_assets.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/render.hpp"
 #include "engine/tween/tween.hpp"
+#include "framework/common/common.hpp"
+#include "framework/ui/buttons.hpp"
 #include "framework/remote_config/remote_config.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/ui_manager.hpp"
@@ -45,6 +48,35 @@ GameObject* Anchored(const std::string& name, Transform* parent, Vector2 anchor,
   rt->SetSizeDelta(size);
   rt->SetAnchoredPosition(position);
   return go;
+}
+
+// Greys `button` out (pictures and label) while it cannot be used.
+class LockedLook : public Behaviour {
+ public:
+  Ref<Button> button;
+  Ref<Quillmoor::UI::Buttons::GrayScaleButton> grey;
+  void LateUpdate() override {
+    Button* b = button.Get();
+    Quillmoor::UI::Buttons::GrayScaleButton* g = grey.Get();
+    if (b == nullptr || g == nullptr) return;
+    const bool locked = !b->IsInteractable();
+    if (g->IsEnabled() != locked) g->SetEnabled(locked);
+  }
+};
+
+void GreyWhileLocked(Button* button) {
+  static const std::shared_ptr<Material> grey = [] {
+    auto m = Material::Create("Grayscale", Color::White(), false);
+    m->SetFloat(kGrayscaleProperty, 1.0f);
+    return m;
+  }();
+  GameObject* go = button->GetGameObject();
+  auto* g = go->AddComponent<Quillmoor::UI::Buttons::GrayScaleButton>();
+  g->grayScaleMat = grey;
+  g->SetEnabled(false);
+  auto* watch = go->AddComponent<LockedLook>();
+  watch->button = button;
+  watch->grey = g;
 }
 
 // A gentle endless bob of `t` by `offset`, for pointers that call attention to themselves.
@@ -327,15 +359,24 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   Ui::AddImage(levelPill, Colors::HudChip, Rounded(50));
   home->txt_Level = Ui::AddLabel(Ui::Stretched("txt_Level", levelPill->GetTransform()), "Level 1",
                                  60, Color::White(), true);
+  // The play button breathes gently to draw the eye; its holder pulses, the button squashes.
+  GameObject* playHolder = Ui::Placed("PlayPulse", b, {0, 70}, {640, 200});
+  playHolder->SetActive(false);
+  auto* pulse = playHolder->AddComponent<Quillmoor::Common::PulseAnimation>();
+  pulse->scale = 1.04f;
+  pulse->duration = 0.7f;
+  pulse->ease = Ease::InOutSine;
+  playHolder->SetActive(true);
   LabelButton(
-      "OnClickBtnStartFight", b, {0, 70}, {640, 200}, Colors::Go, "PLAY", home,
-      [home] { home->OnClickBtnStartFight(); }, IconSprite(Icon::Play));
+      "OnClickBtnStartFight", playHolder->GetTransform(), {0, 0}, {640, 200}, Colors::Go, "PLAY",
+      home, [home] { home->OnClickBtnStartFight(); }, IconSprite(Icon::Play));
   LabelButton(
       "OnClickBtnShop", b, {-240, -170}, {400, 150}, Colors::Win, "Shop", home,
       [home] { home->OnClickBtnShop(); }, IconSprite(Icon::Shop));
   home->btn_Inventory = LabelButton(
       "btn_Inventory", b, {240, -170}, {400, 150}, Colors::Ribbon, "Hands", home,
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
+  GreyWhileLocked(home->btn_Inventory.Get());
 
   // A developer's level picker, authored but kept hidden from players.
   GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 150});
@@ -351,7 +392,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
       home, [home](const std::string& text) { home->OnStringLevel(text); });
   LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 132}, Colors::Ribbon,
               "Load", home, [home] { home->OnClickBtnLoad(); });
-  picker->SetActive(false);
+  picker->AddComponent<Quillmoor::Common::DisableOnCreate>();
   return home;
 }
 
