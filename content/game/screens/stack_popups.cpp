@@ -26,6 +26,9 @@ constexpr float kButtonHeight = 150.0f;
 constexpr int kStackSortingOrder = 45;  // Over the template popups, under the tutorial.
 constexpr const char* kRatingPopup = "RatingPopup";
 constexpr const char* kLevelRunResult = "LevelRunResultPopup";
+// A coin that flies over the popups (each popup draws on its own canvas above the stack's).
+constexpr const char* kCoinOverPopups = "CoinOverPopups";
+constexpr int kCoinSortingOrder = 95;
 
 // A popup of the stack: the backdrop, then the animated group the card goes in.
 template <class T>
@@ -85,7 +88,7 @@ GameObject* BuildLevelRunResult(Transform* parent) {
   GameObject* chip = popup->txt_Coin->GetTransform()->GetParent()->GetGameObject();
   auto* target = chip->AddComponent<Quillmoor::Scripts::Common::FlyCoinTarget>();
   target->rect = Ui::RectOf(chip);
-  target->flyCoinTemplate = Template::Find(kCoinIcon);
+  target->flyCoinTemplate = Template::Find(kCoinOverPopups);
   popup->m_CoinTarget = target;
 
   GameObject* won = Ui::Stretched("m_Completed", c);
@@ -105,6 +108,14 @@ GameObject* BuildLevelRunResult(Transform* parent) {
 
 void BuildPopupStack(Velora::UIManager& ui, Transform* root) {
   if (Template::Find(kRatingPopup) == nullptr) {
+    Template::Register(kCoinOverPopups, [](Transform* parent) {
+      GameObject* coin = Template::Find(kCoinIcon)->Instantiate(parent);
+      coin->SetName(kCoinOverPopups);
+      auto* own = coin->AddComponent<Canvas>();
+      own->SetOverrideSorting(true);
+      own->SetSortingOrder(kCoinSortingOrder);
+      return coin;
+    });
     Template::Register(kRatingPopup, BuildRatingPopup);
     Template::Register(kLevelRunResult, BuildLevelRunResult);
   }
