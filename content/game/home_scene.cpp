@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/audio/sounds.hpp"
 #include "content/game/game.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
@@ -13,7 +14,6 @@
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/render.hpp"
-#include "content/audio/sounds.hpp"
 #include "framework/pooling/pools.hpp"
 #include "framework/state_machine/inputs.hpp"
 #include "game/launch/launchers.hpp"
@@ -224,7 +224,8 @@ void Build(Scene&) {
 
   // The finger spins the hand on its stand: the scene's input handler shares the touch state.
   auto* touches = Shared<Quillmoor::Variables::InputHandlerDataVariable>(kInputHandlerData);
-  GameObject::Create("InputHandler")->AddComponent<Quillmoor::Inputs::InputHandler>()
+  GameObject::Create("InputHandler")
+      ->AddComponent<Quillmoor::Inputs::InputHandler>()
       ->inputHandlerDataVariable = touches;
   auto* spin = controller->AddComponent<HomeTurntable>();
   spin->input.useVariable = true;

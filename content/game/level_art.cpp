@@ -470,7 +470,8 @@ class CageCheer : public Behaviour {
   void Start() override {
     Quillmoor::Common::PlayAudioRandom* c = chime.Get();
     if (c != nullptr && !c->audioSource)
-      if (auto* sounds = GameObject::FindObjectOfType<AudioManager>()) c->audioSource = sounds->m_AudioSource;
+      if (auto* sounds = GameObject::FindObjectOfType<AudioManager>())
+        c->audioSource = sounds->m_AudioSource;
     if (Quillmoor::Common::Trigger* t = trigger.Get()) {
       Ref<Quillmoor::Common::PlayAudioRandom> play = chime;
       t->onTriggerEnter.AddListener(this, [play](Collider& other) {
@@ -532,8 +533,7 @@ void AddCageMarker(Transform* parent, Transform* cage) {
   marker->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateQuad(1.2f));
   marker->AddComponent<MeshRenderer>()->SetSharedMaterial(MarkerMaterial());
   auto* face = marker->AddComponent<Quillmoor::Common::Billboard>();
-  face->mainCamera =
-      Game::Shared<Quillmoor::Variables::CameraVariable>(Game::kMainCameraVariable);
+  face->mainCamera = Game::Shared<Quillmoor::Variables::CameraVariable>(Game::kMainCameraVariable);
   auto* follow = marker->AddComponent<Quillmoor::Common::KeepFollow>();
   follow->target = cage;
   follow->offset = {0, kCageHeight + 0.9f, 0};

@@ -28,8 +28,8 @@ void HomeTurntable::Update() {
   // A finger moving right turns the front of the hand to the right.
   const float degrees = -dx * degreesPerPixel;
   Engine::Transform* model = m_HomeModel.Get();
-  if (HandHome* hand = model != nullptr ? model->GetGameObject()->GetComponentInChildren<HandHome>()
-                                        : nullptr)
+  if (HandHome* hand =
+          model != nullptr ? model->GetGameObject()->GetComponentInChildren<HandHome>() : nullptr)
     hand->GetTransform()->Rotate(Engine::Vector3::Up(), degrees, Engine::Space::World);
   if (Engine::Transform* t = turntable.Get())
     t->Rotate(Engine::Vector3::Up(), degrees, Engine::Space::World);
