@@ -93,6 +93,8 @@ void UIManager::Start() {
   }
   const int64_t firstHand = m_LevelUnlockFirstHand ? m_LevelUnlockFirstHand->Value().LongValue : 0;
   if (!data.IsTutorialInGame && data.CurrentLevel == firstHand + 1) {
+    // Home lies under the tutorial's cover: wherever the tutorial ends, home is there to use.
+    ActiveEvent(false);
     SetTutorialInGame();
     return;
   }

@@ -184,6 +184,28 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   EXPECT_EQ(Saved().CurrentLevelMap, 2) << "the last loss replays its map next time";
 }
 
+TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandPlaysOnPastTheTutorial) {
+  // Won level 3, given the first extra hand, quit before its tutorial: home opens under the
+  // tutorial's cover, which must leave a home to play from.
+  DataLocal::GameDataLocal record = DataLocal::GameData::GetGameData();
+  record.CurrentLevel = 4;
+  record.CurrentLevelMap = 4;
+  record.IsFinishTutorial = true;
+  record.IsTutorialInGame = false;
+  record.IsClearData = true;
+  record.IsRating = true;
+  record.DateTimeLogin = *DataLocal::DateTime::ParseIso8601("2999-12-31T00:00:00Z");
+  std::filesystem::create_directories(data_.Path() + "/data/Velora");
+  std::ofstream(data_.Path() + "/data/Velora/Pinwhistle.txt")
+      << DataLocal::JsonCodec<DataLocal::GameDataLocal>::Write(record);
+  TestSupport::GameRun run = Run({"--autoplay", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  EXPECT_NE(run.output.find("Level 4 (map 4): caged"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1 of 1 levels played, 1 won"), std::string::npos) << run.output;
+  EXPECT_NE(LogText().find("TutorialGame"), std::string::npos) << "the tutorial did come up";
+  EXPECT_EQ(Saved().CurrentLevel, 5);
+}
+
 TEST_F(AutoplayRun, AHumanBeyondTheViewsLimitsIsShotAtAnywaySoTheLevelEnds) {
   // The first map's view may turn only 2 degrees to either side: its second human, 14 degrees
   // to the left, cannot be brought under the crosshair.

@@ -346,6 +346,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditBu
 
 TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingHome) {
   D().CurrentLevel = 4;
+  D().CurrentLevelMap = 4;
   D().IsTutorialInGame = false;
   Build();
   auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
@@ -358,6 +359,12 @@ TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingH
   EXPECT_FALSE(D().IsTutorialInGame) << "shown again once there is an inventory";
   EXPECT_EQ(tutorial->btn_Inventory->GetTransform()->GetParent(),
             ui_->m_HomeUI->GetTransform()->Find("Bottom"));
+  // Home is there to use, not an empty screen: the panel with its play button, which plays.
+  EXPECT_TRUE(ui_->m_HomeUI->ActiveInHierarchy());
+  EXPECT_FALSE(ui_->m_GameUI->ActiveSelf());
+  Press("OnClickBtnStartFight");
+  Seconds(3.0f);
+  EXPECT_EQ(ActiveScene(), "Level 4");
 }
 
 }  // namespace
