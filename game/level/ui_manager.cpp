@@ -146,6 +146,7 @@ void UIManager::ActiveUIDIY(bool isActive) {
 // Level HUD.
 
 void UIManager::Initialized(const std::vector<Human*>& humans, int32_t turn) {
+  homeRequested_ = false;
   SetShown(btn_Home, true);
   ResetUIHumanAndBullet();
   Engine::Template* markerTemplate = m_HumanUITemplate.Get();
@@ -250,6 +251,11 @@ void UIManager::SetTutorialInGame() {
 // Popups.
 
 void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
+  if (homeRequested_) {
+    Engine::Log::Info(std::string("The player left for home: no level result (isWin ") +
+                      YesNo(isWin) + ", humanCage " + std::to_string(humanCage) + ")");
+    return;
+  }
   Engine::Log::Info(std::string("OpenPopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
                     std::to_string(humanCage) + ")");
   const int32_t level = GameData::Data ? GameData::Data->CurrentLevel : 0;
@@ -279,6 +285,7 @@ void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
 }
 
 void UIManager::OpenResult(bool isWin, int32_t humanCage) {
+  if (homeRequested_) return;  // Home was asked for while the rating popup was up.
   if (PopUpReward* popup =
           Create<PopUpReward>(m_PopUpReward, m_PopUp,
                               std::string("PopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
@@ -287,6 +294,11 @@ void UIManager::OpenResult(bool isWin, int32_t humanCage) {
 }
 
 void UIManager::OpenPopUpMoreChance(int32_t humanCage) {
+  if (homeRequested_) {
+    Engine::Log::Info("The player left for home: no more-chance offer (humanCage " +
+                      std::to_string(humanCage) + ")");
+    return;
+  }
   Engine::Log::Info("OpenPopUpMoreChance(humanCage " + std::to_string(humanCage) + ")");
   if (MoreChanceUI* popup = Create<MoreChanceUI>(m_MoreChanceUI, m_PopUp,
                                                  "OpenPopUpMoreChance: the more-chance popup"))
