@@ -142,7 +142,7 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
 
 TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheSummary) {
   // Past the first hand and its tutorial at home, the rating request, the interstitials and the
-  // maps starting over from map 3 (about 15 seconds in a debug build).
+  // maps, the last one included, starting over from map 3 (about 15 seconds in a debug build).
   TestSupport::GameRun run = Run({"--autoplay", "20"});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
   std::smatch summary;
@@ -153,7 +153,8 @@ TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheS
       << run.output;
   EXPECT_FLOAT_EQ(Saved().Coin, std::stof(summary[2]));
   EXPECT_EQ(Saved().CurrentLevel, 21);
-  EXPECT_NE(run.output.find("Level 12 (map 3)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Level 12 (map 12)"), std::string::npos) << "the last map is played";
+  EXPECT_NE(run.output.find("Level 13 (map 3)"), std::string::npos) << run.output;
 }
 
 TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) {
@@ -162,8 +163,8 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   // map, the third loses again and goes home.
   TestSupport::TempDir content;
   std::ofstream(content.File("turn_tables.json"))
-      << R"({"m_ConfigLevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],)"
-      << R"( "m_ConfigLevelUnlimited": [9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9],)"
+      << R"({"m_ConfigLevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],)"
+      << R"( "m_ConfigLevelUnlimited": [9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9],)"
       << R"( "m_ConfigLevelBonus": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})";
   TestSupport::GameRun run = Run({"--autoplay", "3", "--content", content.Path()});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
