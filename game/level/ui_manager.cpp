@@ -194,7 +194,10 @@ Engine::Routine UIManager::FlashLevel() {
 void UIManager::UpdateUITurn(int32_t turn) {
   Engine::Text* text = m_TxtTurn.Get();
   if (text == nullptr) return;
-  text->SetText("x" + std::to_string(turn));
+  // Appended rather than prefixed: a literal before a temporary trips a false g++ 12 warning.
+  std::string label = "x";
+  label += std::to_string(turn);
+  text->SetText(label);
   text->GetGameObject()->SetActive(turn <= 100);
 }
 
