@@ -282,7 +282,9 @@ void Autoplay::OnSceneLoaded(const std::string& name) {
   blocked_.clear();
   attackReadySince_ = -1.0;
   shootNext_ = false;
+  aimTrueNext_ = false;
   standingAtShot_ = -1;
+  chancesTaken_ = 0;
 }
 
 void Autoplay::SettleLevel(const char* nextStep) {
@@ -514,8 +516,10 @@ bool Autoplay::HandlePopups() {
     return Press(claim);
   }
   if (auto* more = Showing<MoreChanceUI>()) {
+    // One second chance a level: when its turns run out too, the level is lost.
     GameObject* go = more->GetGameObject();
-    return Press(accept ? ButtonIn(go, "OnClickBtnRevive") : ButtonIn(go, "OnClickBtnNoThanks"));
+    return Press(accept && chancesTaken_ == 0 ? ButtonIn(go, "OnClickBtnRevive")
+                                              : ButtonIn(go, "OnClickBtnNoThanks"));
   }
   if (auto* reward = Showing<PopUpReward>()) {
     if (inLevel_ && !resultUp_) {
@@ -623,7 +627,10 @@ bool Autoplay::HandleLevel() {
 void Autoplay::PlayTurn(HoldHuman* device) {
   // The turn counter as the HUD shows it: down for each attack, up for a second chance.
   if (device->m_MaxTurn < lastTurns_) current_.turnsUsed += lastTurns_ - device->m_MaxTurn;
-  if (device->m_MaxTurn > lastTurns_) current_.turnsGiven += device->m_MaxTurn - lastTurns_;
+  if (device->m_MaxTurn > lastTurns_) {
+    current_.turnsGiven += device->m_MaxTurn - lastTurns_;
+    ++chancesTaken_;
+  }
   lastTurns_ = device->m_MaxTurn;
 
   InputScope* aiming = device->GetComponentInChildren<InputScope>(true);
@@ -653,8 +660,13 @@ void Autoplay::PlayTurn(HoldHuman* device) {
     }
   }
   if (shootNext_) {
-    // The view was turned off the target: the shot goes without another look.
+    // The view was turned off the target: the shot goes without another look, unless the
+    // attack takes no shot off a human (the first level's lesson); then it aims again, true.
     shootNext_ = false;
+    if (Button* b = attack->GetComponent<Button>(); b != nullptr && !b->IsInteractable()) {
+      aimTrueNext_ = true;
+      return;
+    }
     Shoot(attack);
     return;
   }
@@ -739,7 +751,7 @@ void Autoplay::PlayTurn(HoldHuman* device) {
       return;
     }
   const AutoplaySkill& skill = settings_.skill;
-  if (skill.offAim > 0.0 && Unit(aimRng_) < skill.offAim) {
+  if (!aimTrueNext_ && skill.offAim > 0.0 && Unit(aimRng_) < skill.offAim) {
     // This shot's aim is off: the view turns by the error in a random direction first.
     const double direction = Unit(aimRng_) * 6.283185307179586;
     const float pitch = static_cast<float>(skill.errorDegrees * std::sin(direction));
@@ -755,6 +767,7 @@ void Autoplay::PlayTurn(HoldHuman* device) {
 
 void Autoplay::Shoot(GameObject* attack) {
   Press(attack, true);
+  aimTrueNext_ = false;
   standingAtShot_ = StandingHumans();
   drags_ = 0;
   attackReadySince_ = -1.0;

@@ -130,6 +130,7 @@ class Autoplay {
   bool playing_ = false;   // Its controls have been seen.
   bool resultUp_ = false;  // Its result popup has been seen.
   int lastTurns_ = 0;
+  int chancesTaken_ = 0;  // Second chances taken in this level.
   float coinsAtStart_ = 0.0f;
   double levelStart_ = 0.0;
   double segmentStart_ = 0.0;
@@ -164,7 +165,8 @@ class Autoplay {
   // The skill's shots aimed off: the view was turned off the target, the shot comes next.
   std::mt19937 aimRng_;
   bool shootNext_ = false;
-  int standingAtShot_ = -1;  // Humans standing when the last shot went; -1: none pending.
+  bool aimTrueNext_ = false;  // An aim off came to nothing: the next shot is aimed true.
+  int standingAtShot_ = -1;   // Humans standing when the last shot went; -1: none pending.
 };
 
 }  // namespace App

@@ -155,7 +155,7 @@ struct Picture {
   std::string name, title;
   int rows = 1;
   int height = 440;
-  std::string setup;                          // Settings shared by every panel.
+  std::string setup;  // Settings shared by every panel.
   // One side's panels (rows split by "#ROW"): their data and plots.
   std::function<std::string(bool)> panel;
 };
@@ -313,8 +313,8 @@ std::string LevelLines(const Page& page, bool after, const std::string& prefix,
     const std::string block = prefix + std::to_string(i);
     data << DataBlock(block, rows);
     plot << (any ? ", " : "plot ") << "$" << block
-         << " using 1:2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '" << SkillColour(i)
-         << "' title " << Quoted(page.pairs[i].skill);
+         << " using 1:2 with linespoints pt 7 ps 0.6 lw 2 lc rgb '" << SkillColour(i) << "' title "
+         << Quoted(page.pairs[i].skill);
     any = true;
   }
   return data.str() + plot.str() + "\n";
@@ -331,15 +331,14 @@ double MaxOver(const std::vector<Run>& runs, F value) {
 std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
   std::vector<Picture> pictures;
   const int levels = std::max(page.levels, 1);
-  const std::string levelAxis = "set xlabel 'level of the run'\nset xrange [0:" +
-                                std::to_string(levels) + "]\n";
+  const std::string levelAxis =
+      "set xlabel 'level of the run'\nset xrange [0:" + std::to_string(levels) + "]\n";
 
-  pictures.push_back({"win_rate", "Levels won per map", 1, 440, Histograms(105) +
-                      "set ylabel 'levels won (%)'\n",
-                      [&page](bool after) {
-                        return MapBars(page, after, after ? "after" : "before",
-                                       [](const MapFigures& m) { return 100.0 * m.WinRate(); },
-                                       false);
+  pictures.push_back({"win_rate", "Levels won per map", 1, 440,
+                      Histograms(105) + "set ylabel 'levels won (%)'\n", [&page](bool after) {
+                        return MapBars(
+                            page, after, after ? "after" : "before",
+                            [](const MapFigures& m) { return 100.0 * m.WinRate(); }, false);
                       }});
 
   const double turnsTop = 1.15 * MaxOver(runs, [](const Run& r) {
@@ -351,8 +350,9 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
   pictures.push_back({"turns", "Turns used per map against the budget", 1, 440,
                       Histograms(turnsTop) + "set ylabel 'turns (mean of the plays)'\n",
                       [&page](bool after) {
-                        return MapBars(page, after, after ? "after" : "before",
-                                       [](const MapFigures& m) { return m.turnsUsed; }, true);
+                        return MapBars(
+                            page, after, after ? "after" : "before",
+                            [](const MapFigures& m) { return m.turnsUsed; }, true);
                       }});
 
   const double againTop = 1.2 * MaxOver(runs, [](const Run& r) {
@@ -365,22 +365,23 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
                       Histograms(againTop) + "set ytics 1\n", [&page](bool after) {
                         const std::string side = after ? "after" : "before";
                         return "set ylabel 'retries'\n" +
-                               MapBars(page, after, side + "_retries",
-                                       [](const MapFigures& m) { return 1.0 * m.retries; },
-                                       false) +
+                               MapBars(
+                                   page, after, side + "_retries",
+                                   [](const MapFigures& m) { return 1.0 * m.retries; }, false) +
                                "#ROW\nset ylabel 'second chances'\n" +
-                               MapBars(page, after, side + "_chances",
-                                       [](const MapFigures& m) { return 1.0 * m.secondChances; },
-                                       false);
+                               MapBars(
+                                   page, after, side + "_chances",
+                                   [](const MapFigures& m) { return 1.0 * m.secondChances; },
+                                   false);
                       }});
 
-  const double balanceTop = 1.1 * MaxOver(runs, [](const Run& r) {
-                              double t = std::max({1.0, r.figures.startBalance,
-                                                   r.figures.endBalance});
-                              for (const LevelFigures& l : r.figures.levels)
-                                t = std::max(t, l.balance);
-                              return t;
-                            });
+  const double balanceTop =
+      1.1 * MaxOver(runs, [](const Run& r) {
+        double t = std::max({1.0, r.figures.startBalance, r.figures.endBalance});
+        for (const LevelFigures& l : r.figures.levels)
+          t = std::max(t, l.balance);
+        return t;
+      });
   pictures.push_back({"balance", "Coin balance over the levels", 1, 440,
                       levelAxis + "set ylabel 'coins after the level'\nset yrange [0:" +
                           Number(balanceTop, 0) + "]\n",
@@ -402,12 +403,9 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
       {"hands", "#9467bd", [](const Run& r) { return -r.figures.coins.hands; }},
       {"edits", "#8c564b", [](const Run& r) { return -r.figures.coins.edits; }},
   };
-  const double flowTop = 1.1 * MaxOver(runs, [](const Run& r) {
-                           return std::max(1.0, r.figures.coins.In());
-                         });
-  const double flowBottom = 1.1 * MaxOver(runs, [](const Run& r) {
-                              return r.figures.coins.Out();
-                            });
+  const double flowTop =
+      1.1 * MaxOver(runs, [](const Run& r) { return std::max(1.0, r.figures.coins.In()); });
+  const double flowBottom = 1.1 * MaxOver(runs, [](const Run& r) { return r.figures.coins.Out(); });
   pictures.push_back({"coin_flow", "Where coins came from (up) and went (down)", 1, 440,
                       SkillTics(page) + "set ylabel 'coins over the run'\nset yrange [" +
                           Number(-std::max(flowBottom, 0.05 * flowTop), 0) + ":" +
@@ -430,12 +428,11 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
   for (int p = 0; p < kVideoPurposeCount; ++p)
     videos.push_back({std::string("videos: ") + kVideoPurposes[p], purposeColours[p],
                       [p](const Run& r) { return 1.0 * r.figures.asked.byPurpose[p]; }});
-  const double askedTop = 1.15 * MaxOver(runs, [](const Run& r) {
-                            return std::max({1.0, 1.0 * r.figures.asked.hints,
-                                             1.0 * r.figures.asked.videos});
-                          });
-  pictures.push_back({"asked", "Hints (left bar) and rewarded videos (right bar) asked for", 1,
-                      480,
+  const double askedTop =
+      1.15 * MaxOver(runs, [](const Run& r) {
+        return std::max({1.0, 1.0 * r.figures.asked.hints, 1.0 * r.figures.asked.videos});
+      });
+  pictures.push_back({"asked", "Hints (left bar) and rewarded videos (right bar) asked for", 1, 480,
                       SkillTics(page) + "set ylabel 'asked for over the run'\nset yrange [0:" +
                           Number(askedTop, 1) + "]\nset key maxrows 3\n",
                       [&page, hints, videos](bool after) {
@@ -451,14 +448,14 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
                              t = std::max(t, l.seconds);
                            return t;
                          });
-  pictures.push_back({"time", "Time per level (game seconds, the result popup included)", 1, 440,
-                      levelAxis + "set ylabel 'seconds'\nset yrange [0:" + Number(timeTop, 0) +
-                          "]\n",
-                      [&page](bool after) {
-                        return LevelLines(page, after, after ? "after_" : "before_",
-                                          [](const LevelFigures& l) { return l.seconds; },
-                                          nullptr);
-                      }});
+  pictures.push_back(
+      {"time", "Time per level (game seconds, the result popup included)", 1, 440,
+       levelAxis + "set ylabel 'seconds'\nset yrange [0:" + Number(timeTop, 0) + "]\n",
+       [&page](bool after) {
+         return LevelLines(
+             page, after, after ? "after_" : "before_",
+             [](const LevelFigures& l) { return l.seconds; }, nullptr);
+       }});
   return pictures;
 }
 
@@ -471,8 +468,8 @@ bool RunGnuplot(const fs::path& script, std::string* error) {
   pid_t pid = 0;
   // No shell: the script's path goes to gnuplot as it stands.
   if (const int e = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ); e != 0) {
-    *error = "cannot run gnuplot (" + std::string(std::strerror(e)) +
-             "); scripts/deps.sh installs it";
+    *error =
+        "cannot run gnuplot (" + std::string(std::strerror(e)) + "); scripts/deps.sh installs it";
     return false;
   }
   int status = 0;
@@ -550,7 +547,8 @@ std::string PageHtml(const Page& page, bool pictures) {
     h << Image("win_rate", "Levels won per map") << Image("turns", "Turns used per map")
       << Image("retries", "Retries and second chances per map");
   for (const Pair& p : page.pairs) {
-    h << "<h3>" << Html(p.skill) << "</h3>\n<table>\n<tr><th>map</th><th>plays</th><th>won</th>"
+    h << "<h3>" << Html(p.skill)
+      << "</h3>\n<table>\n<tr><th>map</th><th>plays</th><th>won</th>"
          "<th>win rate</th><th>turns used</th><th>budget</th><th>retries</th>"
          "<th>second chances</th><th>seconds</th></tr>\n";
     for (int map : page.maps) {
@@ -564,10 +562,9 @@ std::string PageHtml(const Page& page, bool pictures) {
         << Cell(page, b, a,
                 [](const MapFigures& m) {
                   // Levels past the bonus play the same map with fewer turns.
-                  return m.budgetMin == m.budgetMax
-                             ? std::to_string(m.budgetMin)
-                             : std::to_string(m.budgetMin) + "&ndash;" +
-                                   std::to_string(m.budgetMax);
+                  return m.budgetMin == m.budgetMax ? std::to_string(m.budgetMin)
+                                                    : std::to_string(m.budgetMin) + "&ndash;" +
+                                                          std::to_string(m.budgetMax);
                 })
         << Cell(page, b, a, [](const MapFigures& m) { return std::to_string(m.retries); })
         << Cell(page, b, a, [](const MapFigures& m) { return std::to_string(m.secondChances); })
@@ -597,7 +594,8 @@ std::string PageHtml(const Page& page, bool pictures) {
       {"out: stickers", [&](const Run& r) { return coins(r.figures.coins.stickers); }},
       {"out: hands", [&](const Run& r) { return coins(r.figures.coins.hands); }},
       {"out: edits and other", [&](const Run& r) { return coins(r.figures.coins.edits); }},
-      {"daily rewards claimed", [](const Run& r) { return std::to_string(r.figures.coins.dailyClaims); }},
+      {"daily rewards claimed",
+       [](const Run& r) { return std::to_string(r.figures.coins.dailyClaims); }},
       {"paints bought", [](const Run& r) { return std::to_string(r.figures.coins.paintsBought); }},
       {"stickers bought",
        [](const Run& r) { return std::to_string(r.figures.coins.stickersBought); }},
@@ -622,8 +620,10 @@ std::string PageHtml(const Page& page, bool pictures) {
   if (pictures) h << Image("asked", "Hints and rewarded videos asked for");
   std::vector<CoinRow> askedRows = {
       {"hints", [](const Run& r) { return std::to_string(r.figures.asked.hints); }},
-      {"hints for a video", [](const Run& r) { return std::to_string(r.figures.asked.hintVideos); }},
-      {"rewarded videos asked for", [](const Run& r) { return std::to_string(r.figures.asked.videos); }},
+      {"hints for a video",
+       [](const Run& r) { return std::to_string(r.figures.asked.hintVideos); }},
+      {"rewarded videos asked for",
+       [](const Run& r) { return std::to_string(r.figures.asked.videos); }},
       {"rewarded videos shown",
        [](const Run& r) { return std::to_string(r.figures.asked.videosShown); }},
   };
@@ -631,9 +631,8 @@ std::string PageHtml(const Page& page, bool pictures) {
     askedRows.push_back({std::string("videos for: ") + kVideoPurposes[p], [p](const Run& r) {
                            return std::to_string(r.figures.asked.byPurpose[p]);
                          }});
-  askedRows.push_back({"interstitials asked for", [](const Run& r) {
-                         return std::to_string(r.figures.asked.interstitials);
-                       }});
+  askedRows.push_back({"interstitials asked for",
+                       [](const Run& r) { return std::to_string(r.figures.asked.interstitials); }});
   runTable(askedRows);
 
   h << "<h2>Time per level</h2>\n";
@@ -665,9 +664,8 @@ std::string PageHtml(const Page& page, bool pictures) {
       if (r == nullptr) continue;
       const RunFigures& f = r->figures;
       h << "<tr><td>" << Html(p.skill) << "</td><td>" << Html(r->content) << "</td><td>"
-        << r->levelsAsked << "</td><td>" << f.levels.size() << "</td><td>" << f.wins
-        << "</td><td>" << f.losses << "</td><td>" << f.unfinished << "</td><td>"
-        << Html(r->dir) << "</td></tr>\n";
+        << r->levelsAsked << "</td><td>" << f.levels.size() << "</td><td>" << f.wins << "</td><td>"
+        << f.losses << "</td><td>" << f.unfinished << "</td><td>" << Html(r->dir) << "</td></tr>\n";
       for (const std::string& problem : f.problems)
         problems.push_back(p.skill + " (" + r->label + "): " + problem);
     }

@@ -36,9 +36,8 @@ bool IsResult(std::string_view name) {
 
 // Events of the advertisement stand-ins, which say nothing of their own about play.
 bool IsAd(std::string_view name) {
-  return name == "BANNER_SHOW" || name == "REQUEST_INTERSTITIAL" ||
-         name == "WATCH_INTERSTITIAL" || name == "REQUEST_REWARD" || name == "WATCH_REWARD" ||
-         name == "ad_impression";
+  return name == "BANNER_SHOW" || name == "REQUEST_INTERSTITIAL" || name == "WATCH_INTERSTITIAL" ||
+         name == "REQUEST_REWARD" || name == "WATCH_REWARD" || name == "ad_impression";
 }
 
 // Raised by the result popup and what opens after it, so they belong to the level before.
@@ -106,19 +105,26 @@ std::optional<std::string> ReadWhole(const std::filesystem::path& path) {
 // Reading.
 
 BotRun ReadBotOutput(std::string_view text) {
+  // Counts of at most nine digits and amounts of at most twelve before the point, so every
+  // number read fits; the bot's own are far smaller.
   static const std::regex finished(
-      R"(^Level (\d+) \(map (\d+)\): caged (\d+)/(\d+), turns (\d+)/(\d+), (won|lost), )"
-      R"(coins ([+-]?\d+(?:\.\d+)?) \(total (-?\d+(?:\.\d+)?)\), offers (taken|declined), )"
-      R"((\d+(?:\.\d+)?) s$)");
-  static const std::regex unfinished(R"(^(?:Level (\d+) \(map (\d+)\)|Start): not finished: (.*)$)");
-  static const std::regex summary(
-      R"(^Autoplay: \d+ of (\d+) levels played, .*; coins in the save (-?\d+(?:\.\d+)?);.*$)");
+      R"(^Level (\d{1,9}) \(map (\d{1,9})\): caged (\d{1,9})/(\d{1,9}), )"
+      R"(turns (\d{1,9})/(\d{1,9}), (won|lost), )"
+      R"(coins ([+-]?\d{1,12}(?:\.\d{1,6})?) \(total (-?\d{1,12}(?:\.\d{1,6})?)\), )"
+      R"(offers (taken|declined), (\d{1,12}(?:\.\d{1,6})?) s$)");
+  static const std::regex unfinished(
+      R"(^(?:Level (\d{1,9}) \(map (\d{1,9})\)|Start): not finished: (.*)$)");
+  static const std::regex summary(R"(^Autoplay: \d{1,9} of (\d{1,9}) levels played, .*; )"
+                                  R"(coins in the save (-?\d{1,12}(?:\.\d{1,6})?);.*$)");
+  // The matcher recurses per character: a line longer than any of the bot's is not its.
+  constexpr size_t kLongestLine = 2000;
   BotRun run;
   std::istringstream lines{std::string(text)};
   std::string line;
   std::smatch m;
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLongestLine) continue;
     if (std::regex_match(line, m, finished)) {
       BotLevel l;
       l.finished = true;
@@ -146,8 +152,7 @@ BotRun ReadBotOutput(std::string_view text) {
     } else if (std::regex_match(line, m, summary)) {
       run.levelsAsked = std::stoi(m[1]);
       run.finalCoins = std::stod(m[2]);
-      if (line.size() >= 9 && line.compare(line.size() - 9, 9, " - FAILED") == 0)
-        run.failed = true;
+      if (line.size() >= 9 && line.compare(line.size() - 9, 9, " - FAILED") == 0) run.failed = true;
     }
   }
   return run;
@@ -442,33 +447,28 @@ std::string FiguresJson(const std::vector<Run>& runs) {
                       {"seconds", m.seconds}});
     run["maps"] = maps;
     const CoinFlow& c = f.coins;
-    run["coins"] = {{"start", f.startBalance},
-                    {"end", f.endBalance},
-                    {"in",
-                     {{"wins", c.wins},
-                      {"multipliers", c.multipliers},
-                      {"losses", c.losses},
-                      {"daily", c.daily},
-                      {"other", c.otherIn}}},
-                    {"out",
-                     {{"paints", c.paints},
-                      {"stickers", c.stickers},
-                      {"hands", c.hands},
-                      {"edits", c.edits}}},
-                    {"dailyClaims", c.dailyClaims},
-                    {"paintsBought", c.paintsBought},
-                    {"stickersBought", c.stickersBought},
-                    {"handsBought", c.handsBought}};
+    run["coins"] = {
+        {"start", f.startBalance},
+        {"end", f.endBalance},
+        {"in",
+         {{"wins", c.wins},
+          {"multipliers", c.multipliers},
+          {"losses", c.losses},
+          {"daily", c.daily},
+          {"other", c.otherIn}}},
+        {"out",
+         {{"paints", c.paints}, {"stickers", c.stickers}, {"hands", c.hands}, {"edits", c.edits}}},
+        {"dailyClaims", c.dailyClaims},
+        {"paintsBought", c.paintsBought},
+        {"stickersBought", c.stickersBought},
+        {"handsBought", c.handsBought}};
     const AskedFigures& a = f.asked;
     ordered_json purposes;
     for (int p = 0; p < kVideoPurposeCount; ++p)
       purposes[kVideoPurposes[p]] = a.byPurpose[p];
-    run["asked"] = {{"hints", a.hints},
-                    {"hintVideos", a.hintVideos},
-                    {"videos", a.videos},
-                    {"videosShown", a.videosShown},
-                    {"videosFor", purposes},
-                    {"interstitials", a.interstitials}};
+    run["asked"] = {{"hints", a.hints},      {"hintVideos", a.hintVideos},
+                    {"videos", a.videos},    {"videosShown", a.videosShown},
+                    {"videosFor", purposes}, {"interstitials", a.interstitials}};
     run["problems"] = f.problems;
     out.push_back(run);
   }

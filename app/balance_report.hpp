@@ -41,9 +41,9 @@ struct BotLevel {
 
 struct BotRun {
   std::vector<BotLevel> levels;
-  int levelsAsked = 0;                // From the summary (0: no summary).
+  int levelsAsked = 0;               // From the summary (0: no summary).
   std::optional<double> finalCoins;  // The save's coins at the end, from the summary.
-  bool failed = false;                // The summary says so, or a level did not finish.
+  bool failed = false;               // The summary says so, or a level did not finish.
 };
 
 // Reads what the bot printed; other lines (the game's warnings) are passed over.
@@ -67,8 +67,8 @@ struct LevelFigures {
   int secondChances = 0, retries = 0, hints = 0, hintVideos = 0;
   bool multiplierAsked = false;
   double coins = 0.0, reward = 0.0, multiplier = 0.0;  // Coins in the level, and their split.
-  double balance = 0.0;                                 // After leaving its result.
-  double seconds = 0.0;                                 // Game time.
+  double balance = 0.0;                                // After leaving its result.
+  double seconds = 0.0;                                // Game time.
 };
 
 struct MapFigures {
@@ -89,8 +89,8 @@ struct CoinFlow {
 };
 
 // The rewarded videos asked for, by what they were for.
-inline const char* const kVideoPurposes[] = {"multiplier", "second chance", "hint",
-                                             "daily reward", "new hand", "other"};
+inline const char* const kVideoPurposes[] = {"multiplier",   "second chance", "hint",
+                                             "daily reward", "new hand",      "other"};
 inline constexpr int kVideoPurposeCount = 6;
 
 struct AskedFigures {
@@ -119,10 +119,10 @@ RunFigures Figure(const BotRun& bot, const std::vector<JournalEvent>& journal);
 
 struct Run {
   std::string dir;
-  std::string label;    // "before" or "after".
-  std::string skill;    // The skill setting's name ...
+  std::string label;      // "before" or "after".
+  std::string skill;      // The skill setting's name ...
   std::string skillSpec;  // ... and its --autoplay-skill text.
-  std::string content;  // What tables it played with.
+  std::string content;    // What tables it played with.
   int levelsAsked = 0;
   int exitStatus = 0;
   RunFigures figures;
