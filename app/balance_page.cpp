@@ -158,6 +158,7 @@ struct Picture {
   std::string setup;  // Settings shared by every panel.
   // One side's panels (rows split by "#ROW"): their data and plots.
   std::function<std::string(bool)> panel;
+  int keyRows = 1;  // Rows of the key under the panels.
 };
 
 std::string Script(const Page& page, const Picture& p, const fs::path& out) {
@@ -171,7 +172,7 @@ std::string Script(const Page& page, const Picture& p, const fs::path& out) {
   s << "set datafile missing 'NaN'\n";
   s << "set grid ytics lc rgb '#dddddd'\n";
   s << "set border 3\nset xtics nomirror\nset ytics nomirror\n";
-  s << "set key outside top center horizontal\n";
+  s << "set key outside bottom center horizontal\nset bmargin " << 5 + p.keyRows << "\n";
   s << p.setup;
   s << "set multiplot layout " << p.rows << "," << columns << " title " << Quoted(p.title)
     << " font ',12'\n";
@@ -297,7 +298,7 @@ std::string SkillTics(const Page& page) {
 
 // Lines over the run's levels, one a skill; `start` adds the value before the first level.
 std::string LevelLines(const Page& page, bool after, const std::string& prefix,
-                       const std::function<double(const LevelFigures&)>& value,
+                       const std::function<double(const RunFigures&, size_t)>& value,
                        const std::function<double(const Run&)>& start) {
   const std::vector<const Run*> side = page.Side(after);
   std::ostringstream data, plot;
@@ -306,8 +307,9 @@ std::string LevelLines(const Page& page, bool after, const std::string& prefix,
     std::vector<std::vector<std::string>> rows;
     if (side[i] != nullptr) {
       if (start) rows.push_back({"0", Number(start(*side[i]), 2)});
-      for (const LevelFigures& l : side[i]->figures.levels)
-        rows.push_back({std::to_string(l.index), Number(value(l), 2)});
+      const RunFigures& f = side[i]->figures;
+      for (size_t l = 0; l < f.levels.size(); ++l)
+        rows.push_back({std::to_string(f.levels[l].index), Number(value(f, l), 2)});
     }
     if (rows.empty()) rows.push_back({"NaN", "NaN"});
     const std::string block = prefix + std::to_string(i);
@@ -383,12 +385,18 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
         return t;
       });
   pictures.push_back({"balance", "Coin balance over the levels", 1, 440,
-                      levelAxis + "set ylabel 'coins after the level'\nset yrange [0:" +
+                      levelAxis + "set ylabel 'coins after the level and home'\nset yrange [0:" +
                           Number(balanceTop, 0) + "]\n",
                       [&page](bool after) {
+                        // What home added after a level counts with it: the next level's start,
+                        // and after the last the end.
                         return LevelLines(
                             page, after, after ? "after_" : "before_",
-                            [](const LevelFigures& l) { return l.balance; },
+                            [](const RunFigures& f, size_t l) {
+                              return l + 1 < f.levels.size()
+                                         ? f.levels[l + 1].balance - f.levels[l + 1].coins
+                                         : f.endBalance;
+                            },
                             [](const Run& r) { return r.figures.startBalance; });
                       }});
 
@@ -409,12 +417,13 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
   pictures.push_back({"coin_flow", "Where coins came from (up) and went (down)", 1, 440,
                       SkillTics(page) + "set ylabel 'coins over the run'\nset yrange [" +
                           Number(-std::max(flowBottom, 0.05 * flowTop), 0) + ":" +
-                          Number(flowTop, 0) + "]\nset xzeroaxis lt -1\n",
+                          Number(flowTop, 0) + "]\nset xzeroaxis lt -1\nset key maxrows 3\n",
                       [&page, flow](bool after) {
                         const Layers l =
                             Stacks(page, after, after ? "after_" : "before_", flow, 0.0, 0.6);
                         return l.data + "plot " + l.plot + "\n";
                       }});
+  pictures.back().keyRows = 3;
 
   std::vector<Part> hints = {
       {"free hints", "#ffdd57",
@@ -441,6 +450,7 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
                         const Layers v = Stacks(page, after, side + "v", videos, 0.2, 0.36);
                         return h.data + v.data + "plot " + h.plot + ", " + v.plot + "\n";
                       }});
+  pictures.back().keyRows = 3;
 
   const double timeTop = 1.1 * MaxOver(runs, [](const Run& r) {
                            double t = 1.0;
@@ -454,7 +464,7 @@ std::vector<Picture> Pictures(const Page& page, const std::vector<Run>& runs) {
        [&page](bool after) {
          return LevelLines(
              page, after, after ? "after_" : "before_",
-             [](const LevelFigures& l) { return l.seconds; }, nullptr);
+             [](const RunFigures& f, size_t l) { return f.levels[l].seconds; }, nullptr);
        }});
   return pictures;
 }
