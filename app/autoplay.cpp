@@ -112,12 +112,13 @@ int StandingHumans() {
   return standing;
 }
 
-// A number in [0, 1) made from the seed and an index alone (splitmix64), so a level's choice
-// does not hang on how many other choices came before it.
+// The next number in [0, 1) of the bot's own sequence.
 double Unit(std::mt19937& rng) {
   return static_cast<double>(rng()) / 4294967296.0;
 }
 
+// A number in [0, 1) made from the seed and an index alone (splitmix64), so a level's choice
+// does not hang on how many other choices came before it.
 double SeededShare(uint32_t seed, uint64_t index) {
   uint64_t z = (uint64_t{seed} << 32 ^ index) + 0x9e3779b97f4a7c15ull;
   z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;

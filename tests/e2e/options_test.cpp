@@ -8,31 +8,12 @@
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionInBothForms) {
-  App::ParseResult r = App::ParseOptions({"--headless",
-                                          "--fps=30",
-                                          "--frames",
-                                          "5",
-                                          "--seconds",
-                                          "2.5",
-                                          "--size",
-                                          "720x1280",
-                                          "--now",
-                                          "2024-12-31T23:59:00Z",
-                                          "--offline",
-                                          "--data-dir",
-                                          "d",
-                                          "--log=l.txt",
-                                          "--screenshot-dir",
-                                          "shots",
-                                          "--script",
-                                          "s.jsonl",
-                                          "--content",
-                                          "c",
-                                          "--demo",
-                                          "--autoplay",
-                                          "2",
-                                          "--autoplay-skill",
-                                          "off=0.25,error=6,offers=0.5,seed=7"});
+  App::ParseResult r = App::ParseOptions(
+      {"--headless", "--fps=30",   "--frames", "5",           "--seconds",
+       "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
+       "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
+       "shots",      "--script",   "s.jsonl",  "--content",   "c",
+       "--demo"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -49,12 +30,16 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.scriptFile, "s.jsonl");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
-  EXPECT_EQ(o.autoplay, 2);
-  EXPECT_TRUE(o.autoplaySkillGiven);
-  EXPECT_DOUBLE_EQ(o.autoplaySkill.offAim, 0.25);
-  EXPECT_DOUBLE_EQ(o.autoplaySkill.errorDegrees, 6.0);
-  EXPECT_DOUBLE_EQ(o.autoplaySkill.offers, 0.5);
-  EXPECT_EQ(o.autoplaySkill.seed, 7u);
+
+  const App::ParseResult bot =
+      App::ParseOptions({"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7"});
+  ASSERT_EQ(bot.error, "");
+  EXPECT_EQ(bot.options.autoplay, 2);
+  EXPECT_TRUE(bot.options.autoplaySkillGiven);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offAim, 0.25);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.errorDegrees, 6.0);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offers, 0.5);
+  EXPECT_EQ(bot.options.autoplaySkill.seed, 7u);
 
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
