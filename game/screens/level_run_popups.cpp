@@ -22,7 +22,12 @@ void LevelRunResultPopup::BeforeShow(const std::any& data) {
   if (m_Failed) m_Failed->SetActive(!result_.won);
   const auto& title = result_.won ? m_TitleWon : m_TitleLost;
   if (txt_Title && title) txt_Title->SetText(title->Format(result_.level));
-  if (txt_Reward) txt_Reward->SetText("+" + Screens::CoinText(result_.coins));
+  if (txt_Reward) {
+    // Appended rather than prefixed with a literal, which g++ 12 misreads as an overlap.
+    std::string reward(1, '+');
+    reward += Screens::CoinText(result_.coins);
+    txt_Reward->SetText(reward);
+  }
   // The balance before the reward; the coins bring it up as they land.
   if (txt_Coin) txt_Coin->SetText(Screens::CoinText(Screens::Save().Coin - result_.coins));
 }
