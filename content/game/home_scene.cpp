@@ -170,8 +170,8 @@ GameObject* BuildWorkshop() {
   // Marks on the turntable, so its turning shows.
   for (int i = 0; i < 4; ++i)
     Solid("Mark", Mesh::CreateCube(), Color::FromHex(0xe8a317),
-          {0.7f * std::cos(1.5708f * i), 0.5f, 0.7f * std::sin(1.5708f * i)}, {0.12f, 0.2f, 0.12f},
-          {}, turntable->GetTransform());
+          {0.68f * std::cos(1.5708f * i), 0.065f, 0.68f * std::sin(1.5708f * i)},
+          {0.16f, 0.012f, 0.16f}, {}, turntable->GetTransform());
   GameObject* light = GameObject::Create("Light");
   auto* l = light->AddComponent<Light>();
   l->intensity = 1.1f;
