@@ -122,7 +122,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                     "example 0,132,0,102)";
            from = comma + 1;
          }
-         if (from != v.size() + 1) return "--safe-area needs exactly four numbers";
          o.safeArea = {static_cast<float>(edges[0]), static_cast<float>(edges[1]),
                        static_cast<float>(edges[2]), static_cast<float>(edges[3])};
          return "";
