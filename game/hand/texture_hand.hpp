@@ -48,9 +48,3 @@ void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
            const DataLocal::DataSlotHand& slot, const std::shared_ptr<Engine::Texture2D>& texture);
 
 }  // namespace HandLook
-
-namespace Base64 {
-std::string Encode(std::string_view bytes);
-// False (and `out` unchanged) for text that is not standard padded Base64.
-bool Decode(std::string_view text, std::string& out);
-}  // namespace Base64
