@@ -84,10 +84,27 @@ std::shared_ptr<Texture2D> PaintableTexture::GetMainTexture() const {
   return material ? material->GetMainTexture() : nullptr;
 }
 
-void PaintableTexture::SetMainTexture(std::shared_ptr<Texture2D> texture) {
+void PaintableTexture::Awake() {
+  TakeTint();
+}
+
+void PaintableTexture::TakeTint() {
+  if (tintTaken_) return;
   MeshRenderer* r = Renderer();
-  if (auto material = r != nullptr ? r->GetMaterial() : nullptr)
-    material->SetMainTexture(std::move(texture));
+  if (auto material = r != nullptr ? r->GetSharedMaterial() : nullptr) {
+    tint_ = material->GetColor();
+    tintTaken_ = true;
+  }
+}
+
+void PaintableTexture::SetMainTexture(std::shared_ptr<Texture2D> texture) {
+  TakeTint();
+  MeshRenderer* r = Renderer();
+  auto material = r != nullptr ? r->GetMaterial() : nullptr;
+  if (!material) return;
+  material->SetMainTexture(std::move(texture));
+  // The material shows its own colour again, which the paint texture had taken in.
+  material->SetColor(tint_);
 }
 
 bool PaintableTexture::IsActivated() const {
@@ -102,11 +119,7 @@ bool PaintableTexture::Activate() {
     Log::Warning("The paintable '" + GetName() + "' has no renderer with a material to paint");
     return false;
   }
-  // The colour is taken once: later activations start from the same look.
-  if (!tintTaken_) {
-    tint_ = material->GetColor();
-    tintTaken_ = true;
-  }
+  TakeTint();
   const int w = std::max(1, width), h = std::max(1, height);
   if (!texture_ || texture_->Width() != w || texture_->Height() != h) {
     texture_ = Texture2D::Create(w, h);

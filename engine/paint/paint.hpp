@@ -2,10 +2,11 @@
 // pointer's ray hits the mesh.
 //
 // A paintable texture is activated on first use: it gets its own RGBA texture (`width` x
-// `height`) made from the material's main texture, or white, tinted by the material's colour
-// (the material then turns white, so the texture alone holds the look), and puts it on the
-// renderer's own material. Setting another main texture (or none) deactivates it; the next
-// activation starts again from that texture.
+// `height`) made from the material's main texture, or white, tinted by the material's colour as
+// it was when the paintable woke (the material then turns white, so the texture alone holds the
+// look), and puts it on the renderer's own material. Setting another main texture (or none)
+// deactivates it and gives the material its colour back; the next activation starts again from
+// that texture.
 //
 // Brushes are shapes in world space. Once per mesh and texture size a texel-to-surface map is
 // rasterised in texture space (each texel's place and normal on the mesh, with a two-texel rim
@@ -48,8 +49,8 @@ class PaintableTexture : public Behaviour {
 
   // The renderer's main texture ("_MainTex" of its own material); null for none.
   std::shared_ptr<Texture2D> GetMainTexture() const;
-  // Puts `texture` (or none) on the renderer's own material; the paintable is then inactive
-  // until activated again.
+  // Puts `texture` (or none) on the renderer's own material, in the material's own colour; the
+  // paintable is then inactive until activated again.
   void SetMainTexture(std::shared_ptr<Texture2D> texture);
 
   // Whether the renderer shows this paintable's own texture.
@@ -85,12 +86,15 @@ class PaintableTexture : public Behaviour {
   // The enabled paintables of the current world, in the order they were enabled.
   static const std::vector<PaintableTexture*>& Enabled();
 
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
   MeshRenderer* Renderer() const;
+  // Keeps the material's colour as the tint of every activation (once).
+  void TakeTint();
   // The map of the renderer's mesh at the paint size; null without a mesh.
   const TexelMap* Map();
   // Calls `shade(texel, worldPosition, worldNormal)` for each mapped texel that may lie within

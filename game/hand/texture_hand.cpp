@@ -83,7 +83,11 @@ void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
     if (slot.IsClear) material->SetMainTexture(nullptr);
     const std::string bytes =
         LoadTexture::LoadBytes(SaveName(slot.Id, slot.PaintID, static_cast<int>(k)));
-    if (auto painted = LoadTexture::LoadFromData(bytes)) material->SetMainTexture(painted);
+    if (auto painted = LoadTexture::LoadFromData(bytes)) {
+      // The saved image holds the whole look, the model's own colour included.
+      material->SetMainTexture(painted);
+      material->SetColor(Engine::Color::White());
+    }
   }
 }
 

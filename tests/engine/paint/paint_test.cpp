@@ -61,6 +61,7 @@ TEST_F(PaintTest, ActivatingBakesTheMaterialColourIntoItsOwnTextureAndAnotherTex
 
   p->SetMainTexture(nullptr);
   EXPECT_FALSE(p->IsActivated());
+  EXPECT_EQ(material->GetColor(), Color(1, 0.5f, 1, 1)) << "its own colour shows again";
   ASSERT_TRUE(p->Activate());
   EXPECT_EQ(Texel(p, 3, 3), Color32(255, 128, 255, 255))
       << "with no main texture it starts from white, still in the colour it was made with";
