@@ -440,7 +440,7 @@ void Autoplay::Decide() {
     readingId_ = 0;
     return;
   }
-  if (HandleAds() || HandlePopups() || HandleHome() || HandleLevel()) return;
+  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHome() || HandleLevel()) return;
   readingId_ = 0;
 }
 
@@ -531,6 +531,12 @@ bool Autoplay::HandlePopups() {
       return Press(inventory);
   }
   return false;
+}
+
+bool Autoplay::HandleWorkshop() {
+  // The home's first-hand tutorial leads into the workshop: the bot goes back home from there.
+  if (SceneManager::GetActiveScene()->GetName() != "Paint") return false;
+  return Press(ScriptDriver::FindTarget("OnClickBtnBack"));
 }
 
 bool Autoplay::HandleHome() {

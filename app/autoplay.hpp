@@ -88,6 +88,7 @@ class Autoplay {
   void Decide();
   bool HandleAds();
   bool HandlePopups();
+  bool HandleWorkshop();
   bool HandleHome();
   bool HandleLevel();
   void PlayTurn(HoldHuman* device);

@@ -56,7 +56,7 @@ const StepForm kForms[] = {
     {"tap", ScriptDriver::Kind::Tap, {}},
     {"tap_at", ScriptDriver::Kind::TapAt, {}},
     {"hold_at", ScriptDriver::Kind::HoldAt, {"seconds"}},
-    {"drag", ScriptDriver::Kind::Drag, {"seconds"}},
+    {"drag", ScriptDriver::Kind::Drag, {"seconds", "hold"}},
     {"pinch", ScriptDriver::Kind::Pinch, {"spread", "seconds"}},
     {"key", ScriptDriver::Kind::Key, {}},
     {"screenshot", ScriptDriver::Kind::Screenshot, {}},
@@ -111,7 +111,7 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + form->key +
                                   "\" step");
 
-  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0};
+  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0, {}, {}, 0.0};
   const Json& v = obj[form->key];
   switch (form->kind) {
     case ScriptDriver::Kind::Wait:
@@ -134,6 +134,24 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       step.seconds = Number(obj, "seconds", 0.0, true);
       break;
     case ScriptDriver::Kind::Drag:
+      if (!v.is_array() || v.size() < 2)
+        throw std::invalid_argument(
+            "\"drag\" must be a list of two or more points ([x, y] or a name)");
+      for (size_t i = 0; i < v.size(); ++i) {
+        const std::string what = "point " + std::to_string(i + 1);
+        if (v[i].is_string()) {
+          step.names.push_back(Text(v[i], "drag", false));
+          step.path.emplace_back();
+        } else {
+          step.names.emplace_back();
+          step.path.push_back(Point(v[i], what.c_str()));
+        }
+      }
+      step.a = step.path.front();
+      step.b = step.path.back();
+      step.seconds = Number(obj, "seconds", 0.0, true);
+      step.hold = Number(obj, "hold", 0.0, false);
+      break;
     case ScriptDriver::Kind::Pinch:
       if (!v.is_array() || v.size() != 2)
         throw std::invalid_argument(std::string("\"") + form->key +
@@ -141,13 +159,11 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       step.a = Point(v[0], "the first point");
       step.b = Point(v[1], "the second point");
       step.seconds = Number(obj, "seconds", 0.0, true);
-      if (form->kind == ScriptDriver::Kind::Pinch) {
-        if (!obj.contains("spread") || !obj["spread"].is_number())
-          throw std::invalid_argument("needs \"spread\"");
-        step.spread = obj["spread"].get<double>();
-        if (step.a == step.b)
-          throw std::invalid_argument("the two fingers of a pinch must start apart");
-      }
+      if (!obj.contains("spread") || !obj["spread"].is_number())
+        throw std::invalid_argument("needs \"spread\"");
+      step.spread = obj["spread"].get<double>();
+      if (step.a == step.b)
+        throw std::invalid_argument("the two fingers of a pinch must start apart");
       break;
     case ScriptDriver::Kind::Key:
       step.text = Text(v, "key", false);
@@ -267,6 +283,38 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
   return true;
 }
 
+bool ScriptDriver::ResolveDrag(const Step& step) {
+  dragPixels_.clear();
+  for (size_t i = 0; i < step.path.size(); ++i) {
+    if (step.names[i].empty()) {
+      dragPixels_.push_back(ToPixels(step.path[i]));
+      continue;
+    }
+    Vector2 at;
+    std::string why;
+    if (!ScreenPointOf(step.names[i], &at, &why)) {
+      Fail(step, why);
+      return false;
+    }
+    dragPixels_.push_back(at);
+  }
+  return true;
+}
+
+Vector2 ScriptDriver::AlongDrag(float t) const {
+  float total = 0.0f;
+  for (size_t i = 1; i < dragPixels_.size(); ++i)
+    total += Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
+  float left = t * total;
+  for (size_t i = 1; i < dragPixels_.size(); ++i) {
+    const float piece = Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
+    if (left <= piece && piece > 0.0f)
+      return Vector2::Lerp(dragPixels_[i - 1], dragPixels_[i], left / piece);
+    left -= piece;
+  }
+  return dragPixels_.empty() ? Vector2() : dragPixels_.back();
+}
+
 bool ScriptDriver::ScreenPointOf(const std::string& nameOrPath, Vector2* pixels, std::string* why) {
   GameObject* target = FindTarget(nameOrPath);
   if (target == nullptr) {
@@ -356,12 +404,14 @@ bool ScriptDriver::Advance(Step& step) {
       return true;
     case Kind::Drag: {
       if (frame_ == 0) {
-        FingerDown(0, ToPixels(step.a));
+        if (ResolveDrag(step)) FingerDown(0, dragPixels_.front());
         return false;
       }
+      const double moving = elapsed - step.hold;
+      if (moving < 0.0) return false;
       const float t =
-          step.seconds > 0 ? static_cast<float>(std::min(1.0, elapsed / step.seconds)) : 1.0f;
-      const Vector2 at = ToPixels(Vector2::Lerp(step.a, step.b, t));
+          step.seconds > 0 ? static_cast<float>(std::min(1.0, moving / step.seconds)) : 1.0f;
+      const Vector2 at = AlongDrag(t);
       if (!reachedEnd_) {
         FingerMove(0, at);
         reachedEnd_ = t >= 1.0f;

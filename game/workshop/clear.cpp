@@ -34,12 +34,16 @@ bool GuidanceOn() {
 // Clear
 
 void Clear::Initialized() {
+  FitToScreen(GetTransform());
+}
+
+void Clear::FitToScreen(Engine::Transform* stage) {
   const float w = static_cast<float>(Engine::Screen::Width());
   const float h = static_cast<float>(Engine::Screen::Height());
   if (h <= 0.0f) return;
   const float aspect = w / h;
   constexpr float kWide = 16.0f / 9.0f;
-  if (aspect < kWide) GetTransform()->SetLocalPosition({0, 0, (kWide - aspect) / 1.5f});
+  if (aspect < kWide) stage->SetLocalPosition({0, 0, (kWide - aspect) / 1.5f});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,8 @@ class Clear : public Engine::Behaviour {
  public:
   // Narrower screens than 16:9 set the stage back: z = (16/9 - width / height) / 1.5.
   void Initialized();
+  // The same fitting for any stage root (the painting stands where the cleaning stood).
+  static void FitToScreen(Engine::Transform* stage);
 };
 
 // A dirt mark's look: it fades away once the wiper has counted it.

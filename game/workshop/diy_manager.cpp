@@ -165,6 +165,8 @@ void DIYManager::ActiveChooseMaker() {
 void DIYManager::ActiveSticker() {
   Engine::GameObject* stage = Make(sticker, GetTransform(), "ActiveSticker: the sticker stage");
   stickerStage_ = stage;
+  // The hand is painted where it was cleaned.
+  if (stage != nullptr) Clear::FitToScreen(stage->GetTransform());
   if (Sticker* root = stage != nullptr ? stage->GetComponent<Sticker>() : nullptr)
     root->Initialized(GetConfigHand(), GetSlotHand());
   Engine::GameObject* tools =
