@@ -56,7 +56,7 @@ const StepForm kForms[] = {
     {"tap", ScriptDriver::Kind::Tap, {}},
     {"tap_at", ScriptDriver::Kind::TapAt, {}},
     {"hold_at", ScriptDriver::Kind::HoldAt, {"seconds"}},
-    {"drag", ScriptDriver::Kind::Drag, {"seconds", "hold"}},
+    {"drag", ScriptDriver::Kind::Drag, {"seconds", "hold", "screenshot", "shot_at"}},
     {"pinch", ScriptDriver::Kind::Pinch, {"spread", "seconds"}},
     {"key", ScriptDriver::Kind::Key, {}},
     {"screenshot", ScriptDriver::Kind::Screenshot, {}},
@@ -98,7 +98,8 @@ ScriptDriver::Step ParseStep(const Json& obj) {
   if (!obj.is_object()) throw std::invalid_argument("a step must be a JSON object");
   const StepForm* form = nullptr;
   for (const StepForm& s : kForms)
-    if (obj.contains(s.key)) {
+    if (obj.contains(s.key) &&
+        !(s.kind == ScriptDriver::Kind::Screenshot && obj.contains("drag"))) {
       if (form != nullptr)
         throw std::invalid_argument(std::string("has both \"") + form->key + "\" and \"" + s.key +
                                     "\"");
@@ -151,6 +152,12 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       step.b = step.path.back();
       step.seconds = Number(obj, "seconds", 0.0, true);
       step.hold = Number(obj, "hold", 0.0, false);
+      if (obj.contains("screenshot")) {
+        step.text = Text(obj["screenshot"], "screenshot", false);
+        step.shotAt = Number(obj, "shot_at", 0.0, true);
+        if (step.shotAt > step.hold + step.seconds)
+          throw std::invalid_argument("\"shot_at\" must come before the drag ends");
+      }
       break;
     case ScriptDriver::Kind::Pinch:
       if (!v.is_array() || v.size() != 2)
@@ -283,6 +290,20 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
   return true;
 }
 
+void ScriptDriver::TakeScreenshot(const Step& step, const std::string& file) {
+  if (Application::IsHeadless()) {
+    Log::Warning("Script '" + name_ + "' line " + std::to_string(step.line) + ": screenshot '" +
+                 file + "' skipped: a headless run draws nothing");
+    screenshotDone_ = true;
+    return;
+  }
+  const std::string path = screenshotDir_.empty() ? file : Files::Join(screenshotDir_, file);
+  Renderer::RequestScreenshot(path, [this, &step](bool ok, const std::string& error) {
+    screenshotDone_ = true;
+    if (!ok) Fail(step, "cannot save the screenshot: " + error);
+  });
+}
+
 bool ScriptDriver::ResolveDrag(const Step& step) {
   dragPixels_.clear();
   for (size_t i = 0; i < step.path.size(); ++i) {
@@ -363,6 +384,7 @@ void ScriptDriver::Tick() {
       startedAt_ = Time::UnscaledTime();
       frame_ = 0;
       screenshotDone_ = false;
+      screenshotAsked_ = false;
       reachedEnd_ = false;
     }
     const bool done = Advance(step);
@@ -407,6 +429,10 @@ bool ScriptDriver::Advance(Step& step) {
         if (ResolveDrag(step)) FingerDown(0, dragPixels_.front());
         return false;
       }
+      if (!step.text.empty() && !screenshotAsked_ && elapsed + 1e-6 >= step.shotAt) {
+        screenshotAsked_ = true;
+        TakeScreenshot(step, step.text);
+      }
       const double moving = elapsed - step.hold;
       if (moving < 0.0) return false;
       const float t =
@@ -417,6 +443,8 @@ bool ScriptDriver::Advance(Step& step) {
         reachedEnd_ = t >= 1.0f;
         return false;
       }
+      // The finger lifts once the screenshot asked for is written.
+      if (screenshotAsked_ && !screenshotDone_) return false;
       FingerUp(0, at);
       return true;
     }
@@ -459,12 +487,7 @@ bool ScriptDriver::Advance(Step& step) {
         return true;
       }
       if (frame_ == 0) {
-        const std::string path =
-            screenshotDir_.empty() ? step.text : Files::Join(screenshotDir_, step.text);
-        Renderer::RequestScreenshot(path, [this, &step](bool ok, const std::string& error) {
-          screenshotDone_ = true;
-          if (!ok) Fail(step, "cannot save the screenshot: " + error);
-        });
+        TakeScreenshot(step, step.text);
         return false;
       }
       return screenshotDone_;

@@ -189,7 +189,12 @@ void DIYManager::OpenPopUpSticker() {
 }
 
 Engine::Routine DIYManager::FinishPaintRoute() {
+  // The guidance is over for good: no hint stays up through the finish.
   if (DataLocal::GameData::Data) DataLocal::GameData::Data->IsTutorialConnect = true;
+  if (hideHint_) StopRoutine(hideHint_);
+  for (Engine::Component* hint : std::initializer_list<Engine::Component*>{
+           m_TutorialClear.Get(), m_TutorialRotate.Get(), txt_TutorialClear.Get()})
+    SetShown(hint, false);
   EventDispatcher::Instance()->PostEvent(EventID::PlayAudio, EventSound::FinishDIY);
   if (Sticker* stage = stickerStage_ ? stickerStage_->GetComponent<Sticker>() : nullptr)
     stage->Save();

@@ -50,6 +50,11 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
       {"{\"drag\": [[0, 0]], \"seconds\": 1}", "two or more points"},
       {"{\"drag\": [\"\", [1, 1]], \"seconds\": 1}", "non-empty text"},
       {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"hold\": -1}", "\"hold\" must be"},
+      {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"screenshot\": \"a.png\"}",
+       "needs \"shot_at\""},
+      {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"screenshot\": \"a.png\", "
+       "\"shot_at\": 2}",
+       "before the drag ends"},
       {"{\"pinch\": [[0.5, 0.5], [0.5, 0.5]], \"spread\": 1, \"seconds\": 1}", "must start apart"},
       {"{\"tap\": \"a\", \"seconds\": 2}", "\"seconds\" does not belong to a \"tap\" step"},
       {"{\"tap\": \"a\", \"log\": \"b\"}", "has both"},

@@ -122,7 +122,7 @@ std::shared_ptr<Texture2D> SprayDot() {
         const float falloff = (1.0f - d2) * (1.0f - d2);
         const float speck = 0.75f + 0.25f * Hash(x, y, 3);
         t->SetPixel(x, y,
-                    Color32(255, 255, 255, static_cast<uint8_t>(255 * 0.42f * falloff * speck)));
+                    Color32(255, 255, 255, static_cast<uint8_t>(255 * 0.6f * falloff * speck)));
       }
     t->Apply();
     t->name = "Spray Dot";

@@ -38,10 +38,10 @@ constexpr float kMarkWidth = 0.14f;
 
 // Where the tools stand in their stage roots (the stages stand where the controller does; the
 // camera is at the origin looking along +z).
-constexpr Vector3 kBottleRest{0.36f, -0.72f, -0.55f};
+constexpr Vector3 kBottleRest{0.26f, -0.72f, -0.55f};
 constexpr float kBottleHeight = 0.27f;
-constexpr Vector3 kCanRest{0.36f, -0.4f, -1.15f};
-constexpr float kCanHeight = 0.27f;
+constexpr Vector3 kCanRest{0.24f, -0.3f, -0.8f};
+constexpr float kCanHeight = 0.25f;
 
 const std::shared_ptr<Mesh>& Quad() {
   static auto m = Mesh::CreateQuad(1.0f);
@@ -310,11 +310,22 @@ GameObject* Spray(const std::string& name, Transform* nozzle, const Color& color
   spray->GetTransform()->SetLocalRotation(
       Quaternion::FromToRotation(Vector3::Up(), Vector3::Forward()));
   GameObject* mist = GameObject::Create("Mist", spray->GetTransform());
-  mist->GetTransform()->SetLocalScale({0.14f, 0.38f, 0.14f});
+  mist->GetTransform()->SetLocalScale({0.16f, 0.34f, 0.16f});
   mist->AddComponent<MeshFilter>()->SetMesh(Cone());
-  auto mistMaterial = Material::Create(name + " Mist", color.WithAlpha(0.38f), false);
+  auto mistMaterial = Material::Create(name + " Mist", color.WithAlpha(0.42f), false);
   mistMaterial->SetDoubleSided(true);
   mist->AddComponent<MeshRenderer>()->SetSharedMaterial(mistMaterial);
+  // A cloud of droplets drifting out of the nozzle.
+  auto drops = Material::Create(name + " Drops", color.WithAlpha(0.6f), false);
+  for (int i = 0; i < 5; ++i) {
+    GameObject* drop = GameObject::Create("Drop", spray->GetTransform());
+    const float along = 0.05f + 0.06f * i;
+    drop->GetTransform()->SetLocalPosition(
+        {std::sin(i * 2.4f) * along * 0.3f, along, std::cos(i * 2.4f) * along * 0.3f});
+    drop->GetTransform()->SetLocalScale(Vector3::One() * (0.012f + 0.006f * (i % 3)));
+    drop->AddComponent<MeshFilter>()->SetMesh(Ball());
+    drop->AddComponent<MeshRenderer>()->SetSharedMaterial(drops);
+  }
   if (jet) {
     GameObject* stream = GameObject::Create("Stream", spray->GetTransform());
     stream->GetTransform()->SetLocalScale({0.025f, 1.0f, 0.025f});

@@ -122,29 +122,29 @@ GameObject* BuildPaintUI(Transform* parent) {
   Chip("Title", r, {0.5f, 1}, {0, kTopRow - 150}, {600, 92}, "Spray your claw!", 46);
 
   // The tray along the bottom: two rows of paints, the brush size and Next.
-  GameObject* tray = Anchored("Tray", r, {0.5f, 0}, {0, 330}, {1020, 640});
+  GameObject* tray = Anchored("Tray", r, {0.5f, 0}, {0, 330}, {950, 640});
   Ui::AddImage(tray, Colors::Card.WithAlpha(0.96f), Rounded(64))->SetRaycastTarget(true);
   Transform* t = tray->GetTransform();
   const auto& paints = Table().paints;
   for (size_t i = 0; i < paints.size(); ++i) {
-    const float x = -345.0f + 230.0f * static_cast<float>(i % 4);
+    const float x = -330.0f + 220.0f * static_cast<float>(i % 4);
     const float y = i < 4 ? 200.0f : 0.0f;
     PaintButton(t, paints[i], {x, y});
   }
 
   // The brush: a small dot, the slider, a big dot.
-  GameObject* sliderRow = Ui::Placed("Brush", t, {-175, -200}, {560, 132});
+  GameObject* sliderRow = Ui::Placed("Brush", t, {-165, -200}, {540, 132});
   Transform* s = sliderRow->GetTransform();
-  Picture("Small", s, {-250, 0}, {34, 34}, Ui::Circle(), Colors::InkSoft);
-  Picture("Big", s, {250, 0}, {76, 76}, Ui::Circle(), Colors::InkSoft);
-  GameObject* sliderGo = Ui::Placed("m_SliderRadius", s, {0, 0}, {380, 132});
+  Picture("Small", s, {-240, 0}, {34, 34}, Ui::Circle(), Colors::InkSoft);
+  Picture("Big", s, {236, 0}, {76, 76}, Ui::Circle(), Colors::InkSoft);
+  GameObject* sliderGo = Ui::Placed("m_SliderRadius", s, {0, 0}, {370, 132});
   Image* hit = Ui::AddImage(sliderGo, Color(1, 1, 1, 0));
   hit->SetRaycastTarget(true);
-  GameObject* track = Ui::Placed("Track", sliderGo->GetTransform(), {0, 0}, {380, 26});
-  Ui::AddImage(track, Colors::CardEdge, Ui::Pill(380, 26));
+  GameObject* track = Ui::Placed("Track", sliderGo->GetTransform(), {0, 0}, {370, 26});
+  Ui::AddImage(track, Colors::CardEdge, Ui::Pill(370, 26));
   GameObject* fillArea = Ui::Stretched("Fill Area", track->GetTransform());
   GameObject* fill = Ui::Stretched("Fill", fillArea->GetTransform());
-  Ui::AddImage(fill, Colors::Ribbon, Ui::Pill(380, 26));
+  Ui::AddImage(fill, Colors::Ribbon, Ui::Pill(370, 26));
   GameObject* handleArea = Ui::Stretched("Handle Area", track->GetTransform());
   GameObject* handle = Ui::Placed("Handle", handleArea->GetTransform(), {0, 0}, {70, 70});
   Ui::AddImage(Ui::Placed("Shadow", handle->GetTransform(), {0, -5}, {70, 70}),

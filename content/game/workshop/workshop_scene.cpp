@@ -96,6 +96,26 @@ void BuildRoom() {
   RenderSettings::SetAmbientColor(Color(0.52f, 0.5f, 0.64f, 1));
 }
 
+// Shows its picture only while `words` is shown.
+class ShownWith : public Behaviour {
+ public:
+  void Bind(Image* picture, GameObject* words) {
+    picture_ = picture;
+    words_ = words;
+    LateUpdate();
+  }
+  void LateUpdate() override {
+    Image* picture = picture_.Get();
+    GameObject* words = words_.Get();
+    if (picture != nullptr && words != nullptr && picture->IsEnabled() != words->ActiveSelf())
+      picture->SetEnabled(words->ActiveSelf());
+  }
+
+ private:
+  Ref<Image> picture_;
+  Ref<GameObject> words_;
+};
+
 // The hints over the scene (they take no touch), the hold ring and the coins, on the canvas
 // above the panels.
 void BuildOverlay(DIYManager& diy, Transform* canvas) {
@@ -110,12 +130,12 @@ void BuildOverlay(DIYManager& diy, Transform* canvas) {
   rotate->SetActive(false);
   diy.m_TutorialRotate = Ui::RectOf(rotate);
 
-  GameObject* chip = Anchored("TutorialText", canvas, {0.5f, 0.5f}, {0, 520}, {820, 110});
+  // The hint's words on a chip that shows with them.
+  GameObject* chip = Anchored("TutorialText", canvas, {0.5f, 1.0f}, {0, -530}, {820, 110});
+  Image* back = Ui::AddImage(chip, Colors::Ink.WithAlpha(0.82f), Rounded(55));
   GameObject* text = Ui::Stretched("txt_TutorialClear", chip->GetTransform());
-  Ui::AddImage(Ui::Stretched("Chip", text->GetTransform()), Colors::Ink.WithAlpha(0.82f),
-               Rounded(55));
-  diy.txt_TutorialClear =
-      Ui::AddLabel(Ui::Stretched("Label", text->GetTransform()), "", 54, Color::White(), true);
+  diy.txt_TutorialClear = Ui::AddLabel(text, "", 54, Color::White(), true);
+  chip->AddComponent<ShownWith>()->Bind(back, text);
   text->SetActive(false);
 
   // The ring is placed by screen point: it hangs from the canvas's bottom left corner.
