@@ -62,8 +62,8 @@ TEST(WorkshopRun, TheStarterHandIsCleanedSprayedInTwoColoursSavedAndPlayedInTheN
   Engine::Prefs::Reload();
   int entries = 0, red = 0, yellow = 0;
   for (; Engine::Prefs::HasKey(HandLook::SaveName(7, 0, entries)); ++entries) {
-    auto image = LoadTexture::LoadFromData(
-        LoadTexture::LoadBytes(HandLook::SaveName(7, 0, entries)));
+    auto image =
+        LoadTexture::LoadFromData(LoadTexture::LoadBytes(HandLook::SaveName(7, 0, entries)));
     ASSERT_NE(image, nullptr) << "entry " << entries << " is a Base64 PNG";
     for (const Engine::Color32& c : image->Pixels()) {
       red += c.r > 200 && c.g < 90 && c.b < 90;
