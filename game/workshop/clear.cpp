@@ -15,18 +15,14 @@
 #include "game/save/game_data.hpp"
 #include "game/workshop/diy_manager.hpp"
 #include "game/workshop/hand_paint.hpp"
+#include "game/workshop/workshop_common.hpp"
 
 using Engine::Ref;
 
 namespace {
 
-void SetShown(const Ref<Engine::GameObject>& go, bool shown) {
-  if (Engine::GameObject* g = go.Get()) g->SetActive(shown);
-}
-
-bool GuidanceOn() {
-  return DataLocal::GameData::Data && !DataLocal::GameData::Data->IsTutorialConnect;
-}
+using Workshop::GuidanceOn;
+using Workshop::SetShown;
 
 }  // namespace
 

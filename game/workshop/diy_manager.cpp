@@ -18,11 +18,14 @@
 #include "game/workshop/hand_paint.hpp"
 #include "game/workshop/paint_ui.hpp"
 #include "game/workshop/sticker.hpp"
+#include "game/workshop/workshop_common.hpp"
 
 using Engine::Ref;
 
 namespace {
 
+using Workshop::SetShown;
+using Workshop::Shown;
 Velora::UIManager* LevelUI() {
   Velora::GameManager* gm = Velora::GameManager::instance.Get();
   return gm != nullptr ? gm->UIManager.Get() : nullptr;
@@ -30,14 +33,6 @@ Velora::UIManager* LevelUI() {
 
 void Raise(const Ref<Quillmoor::Events::Event>& channel) {
   if (Quillmoor::Events::Event* e = channel.Get()) e->Raise();
-}
-
-void SetShown(Engine::Component* c, bool shown) {
-  if (c != nullptr) c->GetGameObject()->SetActive(shown);
-}
-
-bool Shown(Engine::Component* c) {
-  return c != nullptr && c->GetGameObject()->ActiveSelf();
 }
 
 // The stage or panel `name` made from `from` under `parent`; null, logged as not built yet,

@@ -10,15 +10,11 @@
 #include "game/hand/texture_hand.hpp"
 #include "game/save/game_data.hpp"
 #include "game/workshop/diy_manager.hpp"
+#include "game/workshop/workshop_common.hpp"
 
 namespace {
 
-void SetShown(Engine::Component* c, bool shown) {
-  if (c != nullptr) c->GetGameObject()->SetActive(shown);
-}
-void SetShown(const Engine::Ref<Engine::GameObject>& go, bool shown) {
-  if (Engine::GameObject* g = go.Get()) g->SetActive(shown);
-}
+using Workshop::SetShown;
 
 }  // namespace
 
@@ -123,7 +119,7 @@ void RotateHand::OnColliderPress(const Engine::PointerEventData&) {
   posOldMouse = Engine::Input::GetMousePosition();
   rotationHand = model->GetEulerAngles();
   isRotate = true;
-  if (DataLocal::GameData::Data && !DataLocal::GameData::Data->IsTutorialConnect)
+  if (Workshop::GuidanceOn())
     if (DIYManager* diy = Engine::GameObject::FindObjectOfType<DIYManager>())
       diy->ActiveTutorialRotate(false);
 }

@@ -15,18 +15,14 @@
 #include "game/screens/screen_common.hpp"
 #include "game/workshop/diy_manager.hpp"
 #include "game/workshop/hand_paint.hpp"
+#include "game/workshop/workshop_common.hpp"
 
 using Engine::Ref;
 
 namespace {
 
-void SetShown(const Ref<Engine::GameObject>& go, bool shown) {
-  if (Engine::GameObject* g = go.Get()) g->SetActive(shown);
-}
-
-bool GuidanceOn() {
-  return DataLocal::GameData::Data && !DataLocal::GameData::Data->IsTutorialConnect;
-}
+using Workshop::GuidanceOn;
+using Workshop::SetShown;
 
 bool Contains(const std::vector<int32_t>& list, int id) {
   return std::find(list.begin(), list.end(), id) != list.end();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/game/level_art.hpp"
 #include "content/game/screens/screen_kit.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
@@ -24,22 +25,12 @@ namespace Content::Workshop {
 using namespace Engine;
 using namespace Content::Game::Screens;
 namespace Ui = Content::Game::Ui;
+using Level::Art::Piece;
 
 namespace {
 
 // Where the controller (and so every stage root) stands in front of the camera.
 constexpr Vector3 kStagePosition{0.0f, 0.12f, 2.1f};
-
-GameObject* Solid(const std::string& name, std::shared_ptr<Mesh> mesh, const Color& color,
-                  Vector3 position, Vector3 scale, Vector3 euler = {}) {
-  GameObject* go = GameObject::Create(name);
-  go->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
-  go->AddComponent<MeshRenderer>()->SetSharedMaterial(Material::Create(name, color));
-  go->GetTransform()->SetLocalPosition(position);
-  go->GetTransform()->SetLocalScale(scale);
-  go->GetTransform()->SetLocalEulerAngles(euler);
-  return go;
-}
 
 // The wall behind the hand: a violet pegboard, lit from the middle, its round holes in rows.
 std::shared_ptr<Texture2D> WallTexture() {
@@ -63,30 +54,31 @@ std::shared_ptr<Texture2D> WallTexture() {
 }
 
 void BuildRoom() {
-  GameObject* wall =
-      Solid("Wall", Mesh::CreateQuad(1.0f), Color::White(), {0, 0.4f, 7.5f}, {9.0f, 13.5f, 1});
+  GameObject* wall = Piece("Wall", nullptr, Mesh::CreateQuad(1.0f), Color::White(), {0, 0.4f, 7.5f},
+                           {9.0f, 13.5f, 1});
   auto wallMaterial = Material::Create("Wall", Color::White(), false);
   wallMaterial->SetMainTexture(WallTexture());
   wall->GetComponent<MeshRenderer>()->SetSharedMaterial(wallMaterial);
   // The bench the hand is worked on, and a soft pool of light on it under the hand.
-  Solid("Bench", Mesh::CreateCube(), Color::FromHex(0x8a5a32), {0, -1.75f, 5.0f}, {8, 0.3f, 4});
-  Solid("BenchEdge", Mesh::CreateCube(), Color::FromHex(0x5e3c22), {0, -1.9f, 3.02f},
+  Piece("Bench", nullptr, Mesh::CreateCube(), Color::FromHex(0x8a5a32), {0, -1.75f, 5.0f},
+        {8, 0.3f, 4});
+  Piece("BenchEdge", nullptr, Mesh::CreateCube(), Color::FromHex(0x5e3c22), {0, -1.9f, 3.02f},
         {8, 0.06f, 0.06f});
-  Solid("LightPool", Mesh::CreateCylinder(1.0f, 0.01f, 40), Color::FromHex(0xb07a48),
+  Piece("LightPool", nullptr, Mesh::CreateCylinder(1.0f, 0.01f, 40), Color::FromHex(0xb07a48),
         {0, -1.59f, 4.0f}, {1.2f, 1, 0.8f});
   // A few tools on the pegboard, either side of the hand.
-  Solid("Wrench", Mesh::CreateCube(), Color::FromHex(0xdfe4ee), {-1.9f, 1.4f, 7.3f},
+  Piece("Wrench", nullptr, Mesh::CreateCube(), Color::FromHex(0xdfe4ee), {-1.9f, 1.4f, 7.3f},
         {0.16f, 1.1f, 0.06f}, {0, 0, 22});
-  Solid("Hammer", Mesh::CreateCube(), Color::FromHex(0x8a5a32), {1.85f, 1.2f, 7.3f},
+  Piece("Hammer", nullptr, Mesh::CreateCube(), Color::FromHex(0x8a5a32), {1.85f, 1.2f, 7.3f},
         {0.14f, 1.1f, 0.06f}, {0, 0, -15});
-  Solid("HammerHead", Mesh::CreateCube(), Color::FromHex(0x2d3142), {1.99f, 1.74f, 7.28f},
+  Piece("HammerHead", nullptr, Mesh::CreateCube(), Color::FromHex(0x2d3142), {1.99f, 1.74f, 7.28f},
         {0.55f, 0.22f, 0.1f}, {0, 0, -15});
-  Solid("Shelf", Mesh::CreateCube(), Color::FromHex(0x2a2352), {-2.0f, -0.2f, 7.0f},
+  Piece("Shelf", nullptr, Mesh::CreateCube(), Color::FromHex(0x2a2352), {-2.0f, -0.2f, 7.0f},
         {1.6f, 0.1f, 0.7f});
   const Color cans[] = {Color::FromHex(0xe8303a), Color::FromHex(0xffcc1f),
                         Color::FromHex(0x2f7fe8)};
   for (int i = 0; i < 3; ++i)
-    Solid("ShelfCan", Mesh::CreateCylinder(0.5f, 2.0f, 16), cans[i],
+    Piece("ShelfCan", nullptr, Mesh::CreateCylinder(0.5f, 2.0f, 16), cans[i],
           {-2.45f + i * 0.4f, 0.1f, 6.9f}, {0.26f, 0.22f, 0.26f});
 
   GameObject* light = GameObject::Create("Light");
