@@ -472,7 +472,7 @@ void Autoplay::Decide() {
     readingId_ = 0;
     return;
   }
-  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHome() || HandleLevel()) return;
+  if (HandleAds() || HandlePopups() || HandleHome() || HandleLevel()) return;
   readingId_ = 0;
 }
 
@@ -565,12 +565,6 @@ bool Autoplay::HandlePopups() {
       return Press(inventory);
   }
   return false;
-}
-
-bool Autoplay::HandleWorkshop() {
-  // The home's first-hand tutorial leads into the workshop: the bot goes back home from there.
-  if (SceneManager::GetActiveScene()->GetName() != "Paint") return false;
-  return Press(ScriptDriver::FindTarget("OnClickBtnBack"));
 }
 
 bool Autoplay::HandleHome() {

@@ -94,7 +94,6 @@ class Autoplay {
   void Decide();
   bool HandleAds();
   bool HandlePopups();
-  bool HandleWorkshop();
   bool HandleHome();
   bool HandleLevel();
   void PlayTurn(HoldHuman* device);
