@@ -183,6 +183,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
+    if (name == "--demo" && inlineValue) {
+      if (value != "paint") {
+        r.error =
+            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+        return r;
+      }
+      o.demo = true;
+      o.demoScene = value;
+      continue;
+    }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
         name == "-h" || name == "--game-scene" || name == "--dev-tools") {
       if (inlineValue) {
@@ -256,6 +266,7 @@ std::string UsageText(const std::string& program) {
          "  --dev-tools            show the developers' overlay at home (the level run, its\n"
          "                         level list and the key-value store's entries)\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
+         "  --demo=paint           open the mesh-painting demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

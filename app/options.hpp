@@ -38,6 +38,7 @@ struct Options {
   bool autoplaySkillGiven = false;
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
+  std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
   bool gameScene = false;  // The framework's level run after the launch.
   bool devTools = false;   // The developers' overlay at home.
   // Pixels kept clear at the left, top, right and bottom edges; none when empty.
