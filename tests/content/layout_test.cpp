@@ -12,6 +12,7 @@
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/ui_art.hpp"
+#include "content/game/workshop/workshop.hpp"
 #include "engine/core/core.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
@@ -141,6 +142,17 @@ TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
     GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectInSafeArea(popup, name);
     Object::Destroy(popup);
+    Frames(1);
+  }
+}
+
+TEST_P(LayoutTest, TheWorkshopsPanelsKeepTheirControlsInTheSafeArea) {
+  Content::Game::Register();
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("Workshop Canvas", 10);
+  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+    GameObject* panel = Template::Find(name)->Instantiate(Content::Game::Ui::SafeArea(canvas));
+    ExpectInSafeArea(panel, name);
+    Object::Destroy(panel);
     Frames(1);
   }
 }

@@ -12,7 +12,7 @@ namespace Content::Game::Screens {
 using namespace Engine;
 namespace Ev = Quillmoor::Events;
 
-Text* AddCoinCorner(Transform* screen, Transform* popupLayer) {
+GameObject* CornerChip(Transform* screen, Text** text) {
   // The holder marks the corner; the panel hangs from it by its right edge, so its anchored x of
   // 0 is in view and 400 is off to the right.
   GameObject* holder = Ui::Node("CoinCornerHolder", screen);
@@ -39,10 +39,16 @@ Text* AddCoinCorner(Transform* screen, Transform* popupLayer) {
   Image* coin = Picture("CoinIcon", panel->GetTransform(), {0, 0}, {96, 96}, CoinSprite());
   auto* coinSize = coin->GetGameObject()->AddComponent<LayoutElement>();
   coinSize->preferredWidth = coinSize->preferredHeight = 96;
-  Text* text = Ui::AddLabel(Ui::Placed("txt_Coin", panel->GetTransform(), {0, 0}, {120, 96}), "0",
-                            56, Color::White(), true, TextAnchor::MiddleLeft);
-  text->SetHorizontalOverflow(Text::HorizontalOverflow::Overflow);
+  *text = Ui::AddLabel(Ui::Placed("txt_Coin", panel->GetTransform(), {0, 0}, {120, 96}), "0", 56,
+                       Color::White(), true, TextAnchor::MiddleLeft);
+  (*text)->SetHorizontalOverflow(Text::HorizontalOverflow::Overflow);
+  return panel;
+}
 
+Text* AddCoinCorner(Transform* screen, Transform* popupLayer) {
+  Text* text = nullptr;
+  GameObject* panel = CornerChip(screen, &text);
+  RectTransform* p = Ui::RectOf(panel);
   auto* corner = panel->AddComponent<Quillmoor::UI::CoinCorner>();
   corner->rect = p;
   corner->flyCoinTemplate = Template::Find(kCoinIcon);

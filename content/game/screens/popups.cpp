@@ -166,12 +166,10 @@ GameObject* BuildDailyReward(Transform* parent) {
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
   Transform* r = root->GetTransform();
-  // Over the home panel's corner counter, so the balance seems to count up in place.
-  ui->txt_Coin = CoinChip("CoinChip", Ui::SafeNode("SafeArea", r), {0, 0}, "txt_Coin");
-  RectTransform* chip = Ui::RectOf(ui->txt_Coin->GetTransform()->GetParent()->GetGameObject());
-  chip->SetAnchors({1, 1}, {1, 1});
-  chip->SetPivot({1, 0.5f});
-  chip->SetAnchoredPosition({-30, -110});
+  // Over the home's corner counter, the same chip, so the balance seems to count up in place.
+  Text* balance = nullptr;
+  CornerChip(Ui::SafeNode("SafeArea", r), &balance)->SetActive(true);
+  ui->txt_Coin = balance;
   const Vector2 size{960, 1440};
   GameObject* card = Card("Card", r, {0, -70}, size);
   Transform* c = card->GetTransform();

@@ -56,6 +56,9 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Engine::Tr
 // flying coins when the balance grows, once no popup is open under `popupLayer` (may be null).
 // Returns the chip's text, where the screen writes the balance.
 Engine::Text* AddCoinCorner(Engine::Transform* screen, Engine::Transform* popupLayer);
+// The corner counter's chip alone (inactive; the caller shows it), for a popup's balance that
+// stands over the counter. Its text goes to `text`.
+Engine::GameObject* CornerChip(Engine::Transform* screen, Engine::Text** text);
 
 // The game manager's popup stack (the rating question, a level run's result) on its own canvas
 // under `root`; the controller initialises it when it starts.
