@@ -24,6 +24,15 @@ namespace Content::Level::Art {
 // claw holds it there.
 inline constexpr float kWaistHeight = 0.95f;
 
+// How a kind of human looks and is proportioned.
+struct KindLook {
+  Engine::Color skin, shirt, trousers, accent;
+  float height;     // Feet to crown.
+  float armLength;  // Shoulder to hand.
+  float width;      // Shoulder half-width.
+};
+KindLook KindStyle(int kind);
+
 // A lit material of one colour, shared by every renderer asking for the same colour.
 std::shared_ptr<Engine::Material> Paint(const Engine::Color& color);
 // A child with a mesh and a material.
@@ -32,8 +41,8 @@ Engine::GameObject* Piece(const std::string& name, Engine::Transform* parent,
                           const Engine::Vector3& position, const Engine::Vector3& scale = {1, 1, 1},
                           const Engine::Vector3& euler = {});
 
-// A human of `spot.kind` standing at `spot.position` (its feet), facing `spot.yaw`: model,
-// animator (idle or walking, and the flailing "Hold"), collider, body and outline.
+// A human of `spot.kind` standing at `spot.position` (its feet), facing `spot.yaw`: its baked
+// model with the motion that picks its clips, collider, body and outline.
 Velora::Human* BuildHuman(Engine::Transform* parent, const HumanSpot& spot);
 // The cage: floor, bars, roof, a door on its local -z side, the shell that keeps rays off the
 // humans inside, the drop point for the hand and the camera pose for caging.

@@ -105,6 +105,9 @@ class Material {
     values_.SetTexture(n, std::move(v));
   }
   std::shared_ptr<Texture2D> GetTexture(std::string_view n) const;
+  // By interned id (ShaderProperty::ID).
+  void SetFloat(int id, float v) { values_.SetFloat(id, v); }
+  void SetTexture(int id, std::shared_ptr<Texture2D> v) { values_.SetTexture(id, std::move(v)); }
   bool HasProperty(std::string_view n) const {
     return values_.HasFloat(n) || values_.HasColor(n) || values_.HasTexture(n);
   }
