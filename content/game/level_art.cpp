@@ -49,10 +49,6 @@ const std::shared_ptr<Mesh>& Thin() {
   return m;
 }
 
-Color Shade(const Color& c, float k) {
-  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-
 uint32_t Key(const Color& c) {
   const Color32 k(c);
   return (uint32_t(k.r) << 24) | (uint32_t(k.g) << 16) | (uint32_t(k.b) << 8) | k.a;
@@ -130,6 +126,10 @@ std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::
 }
 
 }  // namespace
+
+Color Shade(const Color& c, float k) {
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
 
 // ---------------------------------------------------------------------------------------------
 // Human kinds.

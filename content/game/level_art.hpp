@@ -51,6 +51,11 @@ void BuildObstacle(Engine::Transform* parent, const Obstacle& obstacle);
 // A pond or the sea: tagged "Water", with a thin collider for the hand's ray.
 void BuildWater(Engine::Transform* parent, const WaterPatch& water);
 void BuildVehicle(Engine::Transform* parent, const Vehicle& vehicle);
+// Tiers behind the field full of baked spectators, with the crowd that makes them cheer
+// (level_stands.cpp).
+void BuildStands(Engine::Transform* parent, const Stands& stands);
+// `c` brightened or darkened by `k`.
+Engine::Color Shade(const Engine::Color& c, float k);
 // The sky: a gradient dome around `eye` from the level's sky colour to a pale horizon, with a few
 // clouds ahead of a device turned by `yaw`. No colliders: rays pass through it.
 void BuildSky(Engine::Transform* parent, const Engine::Color& sky, const Engine::Vector3& eye,

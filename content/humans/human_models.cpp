@@ -261,10 +261,6 @@ std::array<Vector3, kBoneCount> BonePositions(const Body& b) {
   return p;
 }
 
-Color Shade(const Color& c, float k) {
-  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-
 // The palette of the five kinds: white (vertex colours show as they are), and beside it the
 // rainbow shirt's stripes, which the rainbow chest maps onto.
 std::shared_ptr<Texture2D> KindPalette() {
@@ -312,7 +308,7 @@ std::shared_ptr<Mesh> KindMesh(int kind) {
   const Joints j = JointsOf(b);
   MeshBuilder m(b.s);
   // Legs with shoes; Huggy's feet are its own colour.
-  const Color shoe = kind == 1 ? Shade(k.trousers, 0.75f)
+  const Color shoe = kind == 1 ? Level::Art::Shade(k.trousers, 0.75f)
                                : (kind == 4 ? Color::FromHex(0x9aa6b8) : Color::FromHex(0x2b2530));
   for (int side = 0; side < 2; ++side) {
     m.Limb(j.hip[side], j.ankle[side], 0.085f, side == 0 ? kLegL : kLegR,
