@@ -47,7 +47,7 @@ void BuildStands(Transform* parent, const Stands& stands) {
   crowd->clipIdle = Humans::kIdle;
   crowd->clipCheer = Humans::kCheer;
   crowd->clipsNowAndThen = {Humans::kCheer, Humans::kWave};
-  const int perRow = std::max(1, static_cast<int>(stands.width / stands.seat) - 1);
+  const int perRow = std::max(1, static_cast<int>(stands.width / stands.seat));
   uint32_t look = 0x9e3779b9u;
   // Column by column, so a cheer runs along the stands.
   for (int column = 0; column < perRow; ++column)

@@ -61,9 +61,13 @@ bool Check(const ClipList& list, const HumanModel& model, const Texture2D& textu
   return true;
 }
 
-const Loaded& Load(int kind) {
+Loaded& Cached(int kind) {
   static Loaded loaded[kKindCount + 1];
-  Loaded& l = loaded[kind];
+  return loaded[kind];
+}
+
+const Loaded& Load(int kind) {
+  Loaded& l = Cached(kind);
   if (l.tried) return l;
   l.tried = true;
   const HumanModel& model = Model(kind);
@@ -232,6 +236,11 @@ BakedAnimationData* BakedData(int kind) {
   auto* data = Assets::Create<BakedAnimationData>(model.name);
   data->SetData(l.mesh, l.texture, l.clips, l.magnitude);
   return data;
+}
+
+void ReloadBakes() {
+  for (int k = 0; k <= kSpectator; ++k)
+    Cached(k) = Loaded();
 }
 
 std::shared_ptr<Material> BakedMaterial(const std::shared_ptr<Texture2D>& baked,

@@ -45,6 +45,9 @@ bool ParseClipList(std::string_view json, ClipList* out, std::string* error);
 // replacements in the content directory). Null, with the reason logged once, when they are
 // missing, unreadable or do not match the model (run app/bake again).
 BakedAnimationData* BakedData(int kind);
+// Reads the files again at the next use (after the content directory changed); data already made
+// in a world stays as it is.
+void ReloadBakes();
 
 // A material that draws a baked model: lit, its palette as the main texture, positions from the
 // baked texture `baked`. Shared per baked texture and palette, so renderers of one model and look

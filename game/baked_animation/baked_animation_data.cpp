@@ -15,13 +15,13 @@ void BakedAnimationData::SetData(std::shared_ptr<Engine::Mesh> newMesh,
   dictData.clear();  // A lookup of the old list would name clips this data no longer holds.
 }
 
-void BakedAnimationData::CacheDict() {
+void BakedAnimationData::CacheDict() const {
   if (!dictData.empty()) return;
   for (size_t i = 0; i < clipDatas.size(); ++i)
     dictData[clipDatas[i].Name()] = i;
 }
 
-const ClipData* BakedAnimationData::GetClipData(std::string_view name) {
+const ClipData* BakedAnimationData::GetClipData(std::string_view name) const {
   CacheDict();
   auto it = dictData.find(std::string(name));
   if (it == dictData.end()) {

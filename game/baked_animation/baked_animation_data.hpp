@@ -66,9 +66,9 @@ class BakedAnimationData : public Engine::Asset {
   float Magnitude() const { return magnitude; }
 
   // Fills the lookup by name when it is empty; a later clip of a name replaces an earlier one.
-  void CacheDict();
+  void CacheDict() const;
   // The named clip; null with an error logged when the data has no such clip.
-  const ClipData* GetClipData(std::string_view name);
+  const ClipData* GetClipData(std::string_view name) const;
   // The clip at `index`; null with an error logged when out of range.
   const ClipData* GetClipData(int index) const;
   int AnimCount() const { return static_cast<int>(clipDatas.size()); }
@@ -81,5 +81,6 @@ class BakedAnimationData : public Engine::Asset {
                                    const std::vector<ClipData>& clips, int vertexCount);
 
  private:
-  std::unordered_map<std::string, size_t> dictData;
+  // Filled on first use, so a data asset read from disk needs no load step.
+  mutable std::unordered_map<std::string, size_t> dictData;
 };

@@ -54,7 +54,12 @@ struct BakedAnimationModule : Engine::WorldModule {
     const size_t n = running.size();
     for (size_t i = 0; i < n; ++i) {
       BakedAnimator* a = running[i];
-      if (a->running_ && a->startedFrame_ < frame) a->Step(dt);
+      if (!a->running_ || a->startedFrame_ >= frame) continue;
+      // A disabled animator hears nothing of its object's deactivation: it is found here.
+      if (!a->GetGameObject()->ActiveInHierarchy())
+        a->StopRoutine();
+      else
+        a->Step(dt);
     }
     stepping = false;
     if (!stopped.empty()) {
