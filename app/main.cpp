@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   if (script) script->Install(world);
   if (autoplay) autoplay->Install(world);
   if (options.demo) {
-    Content::Demo::Start();
+    Content::Demo::Start(options.crowd);
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
     Content::Game::Start();

@@ -110,6 +110,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.scriptFile = v;
          return "";
        }},
+      {"--crowd",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || n < 0 || n > 20000)
+           return "--crowd needs a number of figures from 0 to 20000";
+         o.crowd = static_cast<int>(n);
+         return "";
+       }},
       {"--autoplay",
        [&](const std::string& v) -> std::string {
          long long n = 0;
@@ -157,6 +165,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (o.crowd > 0 && !o.demo) r.error = "--crowd fills the demo scene: it needs --demo";
   return r;
 }
 
@@ -188,6 +197,8 @@ std::string UsageText(const std::string& program) {
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text)\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
+         "  --crowd N              with --demo: N more figures drawn from their baked\n"
+         "                         animation (the instanced crowd)\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

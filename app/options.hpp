@@ -23,6 +23,7 @@ struct Options {
   int autoplay = 0;        // Levels the bot plays; 0: no bot.
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
+  int crowd = 0;           // Baked figures added to the demo scene.
   bool help = false;
 
   int ScreenWidth() const { return width > 0 ? width : (headless ? 1080 : 540); }

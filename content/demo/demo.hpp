@@ -8,7 +8,7 @@ inline constexpr const char* kSceneName = "Demo";
 
 // Registers the demo scene (once) without loading it.
 void Register();
-// Registers the demo scene and loads it: the executable's entry point for now.
-void Start();
+// Registers the demo scene and loads it, with `crowd` baked figures in rows behind it.
+void Start(int crowd = 0);
 
 }  // namespace Content::Demo

@@ -76,7 +76,9 @@ out vec4 v_color;
 out vec3 v_world;
 out vec4 v_tint;
 void main() {
-  vec3 p = mix(BakedPosition(a_uv2, i_rows.x), BakedPosition(a_uv2, i_rows.y), i_rows.z);
+  // Most figures are not fading: one fetch for them (the weight is the same for a whole instance).
+  vec3 p = BakedPosition(a_uv2, i_rows.x);
+  if (i_rows.z > 0.0) p = mix(p, BakedPosition(a_uv2, i_rows.y), i_rows.z);
   vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(p, 1.0);
   v_world = world.xyz;
   v_normal = vec3(0.0, 1.0, 0.0);

@@ -44,10 +44,10 @@ struct BakedAnimationModule : Engine::WorldModule {
     return Engine::World::Get().GetModule<BakedAnimationModule>();
   }
   BakedAnimationModule() {
-    Engine::World::Get().AddSystem(Engine::FramePhase::Animate, [this] { StepAll(); });
+    Engine::World::Get().AddSystem(Engine::FramePhase::Animate,
+                                   [this] { StepAll(Engine::Time::DeltaTime()); });
   }
-  void StepAll() {
-    const float dt = Engine::Time::DeltaTime();
+  void StepAll(float dt) {
     const int64_t frame = Engine::Time::FrameCount();
     stepping = true;
     // Animators started during the walk (by a callback) join at its end, as routines would.
@@ -77,6 +77,10 @@ struct BakedAnimationModule : Engine::WorldModule {
 
 // ---------------------------------------------------------------------------------------------
 // Set-up.
+
+void BakedAnimator::StepAll(float deltaSeconds) {
+  BakedAnimationModule::Get().StepAll(deltaSeconds);
+}
 
 BakedAnimator::~BakedAnimator() {
   if (!running_) return;

@@ -81,6 +81,9 @@ class BakedAnimator : public Engine::Behaviour {
 
   // Writes the pose and tint into the renderer's value block when it is visible.
   void UpdateAnimation();
+  // One step of every running animator's update routine, `deltaSeconds` after the last. The
+  // Animate phase runs it once a frame with the frame's time; benchmarks call it alone.
+  static void StepAll(float deltaSeconds);
 
   void OnDisable() override;
 
