@@ -13,7 +13,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
        "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
        "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
        "shots",      "--script",   "s.jsonl",  "--content",   "c",
-       "--demo"});
+       "--demo",     "--crowd",    "2000"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -30,6 +30,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.scriptFile, "s.jsonl");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.crowd, 2000);
 
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
@@ -57,6 +58,8 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
+      {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
+      {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
   };
   for (const Case& c : cases) {
     App::ParseResult r = App::ParseOptions(c.args);
