@@ -1,15 +1,10 @@
-// Baked animation: the update routines of 10,000 animators in view (each frame's rows, fade and
-// tint written into its renderer's block; goal under 0.5 ms of CPU), and a whole frame of the
-// demo scene in a window with 2,000 baked figures beside the same frame without them (GL ES 3;
-// run under xvfb-run -a -s "-screen 0 1080x1920x24" where there is no display: software GL, so
-// the figures are for comparing, not for phones).
+// Baked animation: the update routines of 10,000 animators in view, each frame's rows, fade and
+// tint written into its renderer's block (goal under 0.5 ms of CPU). The frame drawn with 2,000
+// baked figures is in render_fps.cpp (a window) and bench/web (the browser).
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <string>
 
-#include "app/host.hpp"
-#include "content/demo/demo.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/renderer.hpp"
@@ -63,36 +58,5 @@ void BM_BakedAnimatorUpdates(benchmark::State& state) {
   state.counters["visible"] = visible;
 }
 BENCHMARK(BM_BakedAnimatorUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// A whole frame (events, step, draw, swap) of the demo scene with `range(0)` baked figures.
-void BM_BakedCrowdFrameInWindow(benchmark::State& state) {
-  Log::SetConsoleEnabled(false);
-  App::Options options;
-  options.width = 1080;
-  options.height = 1920;
-  App::ApplyOptions(options);
-  World world;
-  App::Host host(options);
-  std::string error;
-  if (!host.Start(world, &error)) {
-    state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
-    return;
-  }
-  Content::Demo::Start(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 10; ++i)
-    host.Frame(world);
-  for (auto _ : state)
-    host.Frame(world);
-  state.counters["fps"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["figures"] = static_cast<double>(state.range(0));
-  state.counters["draw_calls"] = Renderer::LastFrame().DrawCalls();
-}
-BENCHMARK(BM_BakedCrowdFrameInWindow)
-    ->Arg(0)
-    ->Arg(2000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(3.0);
 
 }  // namespace

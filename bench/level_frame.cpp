@@ -1,7 +1,7 @@
-// One headless frame of the busiest level (and of the stadium) with its HUD: the game manager from its template, the
-// level scene with the most renderers, the humans idling and walking, the car driving, the
-// claw's cable, the HUD and the frame recorded for the renderer. Reported as CPU time per frame
-// and as its share of a 60 Hz frame (frame_share_pct, percent of 16.7 ms).
+// One headless frame of the busiest level (and of the stadium) with its HUD: the game manager from
+// its template, the level scene with the most renderers, the humans idling and walking, the car
+// driving, the claw's cable, the HUD and the frame recorded for the renderer. Reported as CPU time
+// per frame and as its share of a 60 Hz frame (frame_share_pct, percent of 16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
