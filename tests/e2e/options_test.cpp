@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+
+#include "content/game/level_data.hpp"
+#include "engine/core/core.hpp"
 #include "tests/e2e/game_process.hpp"
+#include "tests/support/world_fixture.hpp"
 
 namespace {
 
@@ -31,6 +37,16 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
   EXPECT_EQ(o.crowd, 2000);
+
+  const App::ParseResult bot =
+      App::ParseOptions({"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7"});
+  ASSERT_EQ(bot.error, "");
+  EXPECT_EQ(bot.options.autoplay, 2);
+  EXPECT_TRUE(bot.options.autoplaySkillGiven);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offAim, 0.25);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.errorDegrees, 6.0);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offers, 0.5);
+  EXPECT_EQ(bot.options.autoplaySkill.seed, 7u);
 
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
@@ -60,6 +76,12 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--log="}, "--log needs a file"},
       {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
       {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
+      {{"--autoplay-skill", "off=2"},
+       "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
+      {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},
+      {{"--autoplay-skill", "seed=-1"}, "seed needs a whole number"},
+      {{"--autoplay-skill", "aim=1"}, "unknown key 'aim' (off, error, offers, seed)"},
+      {{"--autoplay-skill", "off=0.1,"}, "each item needs KEY=VALUE"},
   };
   for (const Case& c : cases) {
     App::ParseResult r = App::ParseOptions(c.args);
@@ -78,6 +100,13 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(noServer.exitCode, App::kExitBadArguments);
   EXPECT_NE(noServer.output.find("--remote-config needs a file"), std::string::npos)
       << noServer.output;
+  TestSupport::GameRun noFile =
+      TestSupport::RunGame({"--headless", "--remote-config", "/nonexistent/server.json"});
+  EXPECT_EQ(noFile.exitCode, App::kExitBadArguments);
+  EXPECT_NE(noFile.output.find("the remote configuration file '/nonexistent/server.json' does not "
+                               "exist"),
+            std::string::npos)
+      << noFile.output;
   TestSupport::GameRun noContent =
       TestSupport::RunGame({"--headless", "--content", "/nonexistent/content"});
   EXPECT_EQ(noContent.exitCode, App::kExitBadArguments);
@@ -85,10 +114,43 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
             std::string::npos)
       << noContent.output;
 
+  TestSupport::GameRun skillAlone =
+      TestSupport::RunGame({"--headless", "--autoplay-skill", "off=0.5"});
+  EXPECT_EQ(skillAlone.exitCode, App::kExitBadArguments);
+  EXPECT_NE(skillAlone.output.find("--autoplay-skill needs --autoplay N"), std::string::npos)
+      << skillAlone.output;
+
   TestSupport::GameRun help = TestSupport::RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--screenshot-dir DIR"), std::string::npos);
   EXPECT_NE(help.output.find("--demo"), std::string::npos);
+}
+
+TEST(GameProcessTest, TheRemoteConfigurationFileServesTheRunAndIsActiveFromTheNext) {
+  // The fetched values are activated while the run goes on and read at the next start.
+  TestSupport::TempDir dir, data;
+  std::ofstream(dir.File("server.json")) << R"({"unlimited_hands": "true"})";
+  const std::vector<std::string> args = {"--headless",           "--autoplay", "1",
+                                         "--data-dir",           data.Path(),  "--remote-config",
+                                         dir.File("server.json")};
+  const Content::Level::TurnTables& turns = Content::Level::Turns();
+  TestSupport::GameRun first = TestSupport::RunGame(args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::smatch m;
+  const std::regex budget(R"(Level \d+ \(map (\d+)\): .*turns \d+/(\d+),)");
+  ASSERT_TRUE(std::regex_search(first.output, m, budget)) << first.output;
+  ASSERT_EQ(m[1], "1");
+  EXPECT_EQ(std::stoi(m[2]), turns.base.at(0) + turns.bonus.at(0))
+      << "the first run reads the defaults";
+  const std::string activated =
+      Engine::Files::ReadAll(data.File("remote_config/activated.json")).value_or("");
+  EXPECT_NE(activated.find(R"("unlimited_hands": "true")"), std::string::npos) << activated;
+
+  TestSupport::GameRun second = TestSupport::RunGame(args);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ASSERT_TRUE(std::regex_search(second.output, m, budget)) << second.output;
+  ASSERT_EQ(m[1], "2");
+  EXPECT_EQ(std::stoi(m[2]), turns.unlimited.at(1)) << "the unlimited table's turns for map 2";
 }
 
 }  // namespace
