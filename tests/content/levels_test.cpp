@@ -317,6 +317,8 @@ TEST_F(LevelPlayTest, TheStadiumsThousandsOfSpectatorsDrawInAFewCallsAndCheerACa
   for (const auto& ref : crowd->spectators)
     cheering += ref->currentClipData->Name() == "Cheer";
   EXPECT_GT(cheering, crowd->spectators.size() / 2) << "the stands cheer the catch";
+}
+
 TEST_F(LevelPlayTest, WinningOnFromMapOneVisitsEveryMap) {
   const int maxMap = Gm()->MaxMap();
   std::set<int> visited;
