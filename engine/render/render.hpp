@@ -171,6 +171,9 @@ class MeshRenderer : public Behaviour {
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }
   const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+  // The renderer's own block, changed in place without a copy (for values written every frame).
+  // Valid while the renderer lives.
+  MaterialPropertyBlock& MutablePropertyBlock() { return block_; }
 
   // Inside a camera's view (and drawn by it) in the last frame that was drawn.
   bool IsVisible() const { return visible_; }

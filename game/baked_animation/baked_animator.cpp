@@ -55,8 +55,9 @@ struct BakedAnimationModule : Engine::WorldModule {
     for (size_t i = 0; i < n; ++i) {
       BakedAnimator* a = running[i];
       if (!a->running_ || a->startedFrame_ >= frame) continue;
-      // A disabled animator hears nothing of its object's deactivation: it is found here.
-      if (!a->GetGameObject()->ActiveInHierarchy())
+      // An enabled animator hears of its object's deactivation (OnDisable); a disabled one does
+      // not, so its object is looked at here.
+      if (!a->IsEnabled() && !a->GetGameObject()->ActiveInHierarchy())
         a->StopRoutine();
       else
         a->Step(dt);
@@ -273,9 +274,9 @@ void BakedAnimator::WritePose() {
   Engine::MeshRenderer* r = meshRenderer.Get();
   if (r == nullptr || currentClipData == nullptr || bakedData == nullptr || !bakedData->Texture())
     return;
-  if (!mpbMade_) {
-    r->GetPropertyBlock(mpb);
-    mpbMade_ = true;
+  if (mpbOwner_ != r) {
+    mpb = &r->MutablePropertyBlock();
+    mpbOwner_ = r;
   }
   const float h = static_cast<float>(std::max(1, bakedData->Texture()->Height()));
   const ClipData& cur = *currentClipData;
@@ -288,11 +289,10 @@ void BakedAnimator::WritePose() {
     const float ratio = remainTransitionTime / transitionTime;
     weight = ratio < 0.0f ? 0.0f : std::min(ratio, 1.0f);
   }
-  mpb.SetFloat(kOffsetY1, y1);
-  mpb.SetFloat(kOffsetY2, y2);
-  mpb.SetFloat(kOffsetYLerp, weight);
+  mpb->SetFloat(kOffsetY1, y1);
+  mpb->SetFloat(kOffsetY2, y2);
+  mpb->SetFloat(kOffsetYLerp, weight);
   const bool tinted = isPowerUp || isToxic;
-  mpb.SetColor(kColor, isPowerUp ? kPowerUpTint : (isToxic ? kToxicTint : Engine::Color::White()));
-  mpb.SetFloat(kColorStrength, tinted ? kTintStrength : 0.0f);
-  r->SetPropertyBlock(mpb);
+  mpb->SetColor(kColor, isPowerUp ? kPowerUpTint : (isToxic ? kToxicTint : Engine::Color::White()));
+  mpb->SetFloat(kColorStrength, tinted ? kTintStrength : 0.0f);
 }

@@ -41,7 +41,9 @@ class BakedAnimator : public Engine::Behaviour {
   float prevFrame = 0.0f;
   float transitionTime = 0.0f;  // Seconds.
   float remainTransitionTime = 0.0f;
-  Engine::MaterialPropertyBlock mpb;
+  // The renderer's own block of shader values, taken on first use and written in place, so no
+  // block is copied each frame.
+  Engine::MaterialPropertyBlock* mpb = nullptr;
   float speed = 1.0f;
   // Clip name -> the clip played when it ends.
   std::unordered_map<std::string, std::string> transitionDict;
@@ -109,6 +111,6 @@ class BakedAnimator : public Engine::Behaviour {
   bool isCleaned_ = false;
   bool running_ = false;
   bool endReached_ = false;  // The next step begins with the clip-end handling.
-  bool mpbMade_ = false;
+  const Engine::MeshRenderer* mpbOwner_ = nullptr;  // Whose block `mpb` is.
   int64_t startedFrame_ = -1;
 };
