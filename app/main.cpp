@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
   if (script) script->Install(world);
   if (autoplay) autoplay->Install(world);
   if (options.demo) {
-    Content::Demo::Start(options.crowd);
+    if (options.demoScene == "paint")
+      Content::Demo::StartPaint();
+    else
+      Content::Demo::Start(options.crowd);
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
     Content::Game::Start();

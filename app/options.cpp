@@ -174,6 +174,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
+    if (name == "--demo" && inlineValue) {
+      if (value != "paint") {
+        r.error =
+            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+        return r;
+      }
+      o.demo = true;
+      o.demoScene = value;
+      continue;
+    }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
         name == "-h") {
       if (inlineValue) {
@@ -203,7 +213,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (o.crowd > 0 && !o.demo) r.error = "--crowd fills the demo scene: it needs --demo";
+  if (o.crowd > 0 && (!o.demo || !o.demoScene.empty()))
+    r.error = "--crowd fills the demo scene: it needs --demo";
   return r;
 }
 
@@ -242,6 +253,7 @@ std::string UsageText(const std::string& program) {
          "  --demo                 open the engine's demo scene instead of the game\n"
          "  --crowd N              with --demo: N more figures drawn from their baked\n"
          "                         animation (the instanced crowd)\n"
+         "  --demo=paint           open the mesh-painting demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

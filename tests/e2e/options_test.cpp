@@ -75,6 +75,7 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
       {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
+      {{"--demo=paint", "--crowd", "5"}, "--crowd fills the demo scene"},
       {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
       {{"--autoplay-skill", "off=2"},
        "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
