@@ -15,30 +15,13 @@
 namespace {
 
 TEST(OptionsTest, ParsesEveryOptionInBothForms) {
-  App::ParseResult r = App::ParseOptions({"--headless",
-                                          "--fps=30",
-                                          "--frames",
-                                          "5",
-                                          "--seconds",
-                                          "2.5",
-                                          "--size",
-                                          "720x1280",
-                                          "--now",
-                                          "2024-12-31T23:59:00Z",
-                                          "--offline",
-                                          "--data-dir",
-                                          "d",
-                                          "--log=l.txt",
-                                          "--screenshot-dir",
-                                          "shots",
-                                          "--script",
-                                          "s.jsonl",
-                                          "--content",
-                                          "c",
-                                          "--demo",
-                                          "--game-scene",
-                                          "--dev-tools",
-                                          "--safe-area=0,132,0,102"});
+  App::ParseResult r = App::ParseOptions(
+      {"--headless", "--fps=30",   "--frames", "5",           "--seconds",
+       "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
+       "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
+       "shots",      "--script",   "s.jsonl",  "--content",   "c",
+       "--demo",     "--crowd",    "2000", "--game-scene", "--dev-tools",
+       "--safe-area=0,132,0,102"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -55,6 +38,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.scriptFile, "s.jsonl");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.crowd, 2000);
   EXPECT_TRUE(o.gameScene);
   EXPECT_TRUE(o.devTools);
   ASSERT_TRUE(o.safeArea.has_value());
@@ -96,6 +80,9 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
+      {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
+      {{"--demo=paint", "--crowd", "5"}, "--crowd fills the demo scene"},
+      {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
       {{"--safe-area", "0,132,0"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels"},
       {{"--safe-area", "0,132,0,102,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
       {{"--safe-area", "0,-1,0,0"}, "from 0 to 16384"},
