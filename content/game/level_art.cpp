@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -67,30 +66,73 @@ float Clamp01(float v) {
   return std::min(1.0f, std::max(0.0f, v));
 }
 
+// A signed distance (negative inside, in pixels) with the box outside which it covers nothing, so
+// a fill visits only the pixels the shape can reach.
+struct PixelBox {
+  float x0, y0, x1, y1;
+  static PixelBox Everywhere() { return {-1e9f, -1e9f, 1e9f, 1e9f}; }
+  // The box around `a` to `b` grown by `reach`, and a pixel's width for rounding.
+  static PixelBox Around(Vector2 a, Vector2 b, float reach) {
+    const float r = reach + 1.5f;
+    return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
+            std::max(a.y, b.y) + r};
+  }
+  PixelBox Union(const PixelBox& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+
+template <class Distance>
+struct Shape {
+  Distance distance;
+  PixelBox box;
+  float operator()(Vector2 p) const { return distance(p); }
+};
+template <class Distance>
+Shape<Distance> MakeShape(Distance distance, PixelBox box) {
+  return {std::move(distance), box};
+}
+
+// The nearer of two shapes: both of them painted as one.
+template <class A, class B>
+auto Either(Shape<A> a, Shape<B> b) {
+  const PixelBox box = a.box.Union(b.box);
+  return MakeShape([a, b](Vector2 p) { return std::min(a(p), b(p)); }, box);
+}
+
 class Painter {
  public:
   Painter(int w, int h) : tex_(Texture2D::Create(w, h, Color32(0, 0, 0, 0))) {}
   int W() const { return tex_->Width(); }
   int H() const { return tex_->Height(); }
-  // Blends `c` over every pixel by the coverage of the shape `distance` (negative inside), in
-  // pixels.
-  void Fill(const std::function<float(Vector2)>& distance, const Color& c) {
-    for (int y = 0; y < H(); ++y)
-      for (int x = 0; x < W(); ++x) {
-        const float cover = Clamp01(0.5f - distance({x + 0.5f, y + 0.5f}));
+  // Blends `c` over every pixel by the coverage of `shape`.
+  template <class Distance>
+  void Fill(const Shape<Distance>& shape, const Color& c) {
+    // Pixel x's centre is x + 0.5: the pixels whose centres lie in the box.
+    const auto first = [](float lo) {
+      return static_cast<int>(std::max(-1.0f, std::ceil(lo - 0.5f)));
+    };
+    const int x0 = std::max(0, first(shape.box.x0)), y0 = std::max(0, first(shape.box.y0));
+    const int x1 =
+        static_cast<int>(std::min(static_cast<float>(W() - 1), std::floor(shape.box.x1 - 0.5f)));
+    const int y1 =
+        static_cast<int>(std::min(static_cast<float>(H() - 1), std::floor(shape.box.y1 - 0.5f)));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        const float cover = Clamp01(0.5f - shape({x + 0.5f, y + 0.5f}));
         if (cover <= 0.0f) continue;
         Blend(x, y, c, cover * c.a);
       }
   }
   void Blend(int x, int y, const Color& c, float a) {
-    const Color under = tex_->GetPixel(x, y).ToColor();
+    Color32& pixel = tex_->MutablePixels()[static_cast<size_t>(y) * W() + x];
+    const Color under = pixel.ToColor();
     const float outA = a + under.a * (1.0f - a);
     if (outA <= 0.0f) return;
     const auto mix = [&](float top, float bottom) {
       return (top * a + bottom * under.a * (1.0f - a)) / outA;
     };
-    tex_->SetPixel(x, y,
-                   Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), outA)));
+    pixel = Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), outA));
   }
   std::shared_ptr<Texture2D> Done() {
     tex_->Apply();
@@ -101,28 +143,43 @@ class Painter {
   std::shared_ptr<Texture2D> tex_;
 };
 
-std::function<float(Vector2)> Circle(Vector2 c, float r) {
-  return [c, r](Vector2 p) { return Vector2::Distance(p, c) - r; };
+auto Everywhere() {
+  return MakeShape([](Vector2) { return -1.0f; }, PixelBox::Everywhere());
 }
-std::function<float(Vector2)> Ellipse(Vector2 c, Vector2 r) {
-  return [c, r](Vector2 p) {
-    const Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
-    return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
-  };
+auto Circle(Vector2 c, float r) {
+  return MakeShape([c, r](Vector2 p) { return Vector2::Distance(p, c) - r; },
+                   PixelBox::Around(c, c, r));
 }
-std::function<float(Vector2)> Box(Vector2 c, Vector2 half, float round = 0.0f) {
-  return [c, half, round](Vector2 p) {
-    const Vector2 d(std::fabs(p.x - c.x) - half.x + round, std::fabs(p.y - c.y) - half.y + round);
-    const Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
-    return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
-  };
+auto Ellipse(Vector2 c, Vector2 r) {
+  // Scaled by the shorter radius, the distance reaches 0.5 only r * (1 + 0.5 / shorter) out.
+  const float shorter = std::min(r.x, r.y);
+  const float grow = 1.0f + 0.5f / shorter;
+  const Vector2 reach(r.x * grow, r.y * grow);
+  return MakeShape(
+      [c, r, shorter](Vector2 p) {
+        const Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
+        return (q.Magnitude() - 1.0f) * shorter;
+      },
+      PixelBox::Around(c - reach, c + reach, 0.0f));
 }
-std::function<float(Vector2)> Segment(Vector2 a, Vector2 b, float r) {
-  return [a, b, r](Vector2 p) {
-    const Vector2 pa = p - a, ba = b - a;
-    const float h = Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
-    return (pa - ba * h).Magnitude() - r;
-  };
+auto Box(Vector2 c, Vector2 half, float round = 0.0f) {
+  return MakeShape(
+      [c, half, round](Vector2 p) {
+        const Vector2 d(std::fabs(p.x - c.x) - half.x + round,
+                        std::fabs(p.y - c.y) - half.y + round);
+        const Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
+        return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
+      },
+      PixelBox::Around(c - half, c + half, 0.0f));
+}
+auto Segment(Vector2 a, Vector2 b, float r) {
+  return MakeShape(
+      [a, b, r](Vector2 p) {
+        const Vector2 pa = p - a, ba = b - a;
+        const float h = Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
+        return (pa - ba * h).Magnitude() - r;
+      },
+      PixelBox::Around(a, b, r));
 }
 
 std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::string& name) {
@@ -385,12 +442,8 @@ std::shared_ptr<Material> MarkerMaterial() {
   static const std::shared_ptr<Material> material = [] {
     Painter p(64, 64);
     const auto arrow = [](float r) {
-      return [r](Vector2 q) {
-        const float stem = Segment({32, 58}, {32, 18}, r)(q);
-        const float left = Segment({14, 30}, {32, 10}, r)(q);
-        const float right = Segment({50, 30}, {32, 10}, r)(q);
-        return std::min(stem, std::min(left, right));
-      };
+      return Either(Segment({32, 58}, {32, 18}, r),
+                    Either(Segment({14, 30}, {32, 10}, r), Segment({50, 30}, {32, 10}, r)));
     };
     p.Fill(arrow(8.0f), Color::FromHex(0x1e1e24));
     p.Fill(arrow(5.0f), Color::FromHex(0xffd23f));
@@ -437,7 +490,7 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
                            {0, kCageHeight + 0.22f, -kCageHalf + 0.2f}, {1.6f, 0.3f, 0.08f});
   static const std::shared_ptr<Material> hazard = [] {
     Painter p(96, 16);
-    p.Fill([](Vector2) { return -1.0f; }, Color::FromHex(0xffd23f));
+    p.Fill(Everywhere(), Color::FromHex(0xffd23f));
     for (int i = -2; i < 14; ++i)
       p.Fill(Segment({i * 12.0f, -2}, {i * 12.0f + 12, 18}, 3.0f), Color::FromHex(0x1e1e24));
     auto m = Material::Create("Hazard", Color::White());
@@ -938,7 +991,7 @@ std::shared_ptr<Sprite> HandAvatar(const HandType& hand, bool big) {
 
 std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   Painter p(128, 128);
-  p.Fill([](Vector2) { return -1.0f; }, st.a);
+  p.Fill(Everywhere(), st.a);
   if (st.pattern == "stripes") {
     for (int i = -4; i < 12; ++i)
       p.Fill(Segment({i * 16.0f, 0}, {i * 16.0f + 64, 128}, 4), st.b);
@@ -971,16 +1024,15 @@ std::shared_ptr<Sprite> Reticle() {
     // A ring, four ticks pointing in and a dot, each drawn first as a soft dark outline so the
     // reticle reads on a pale sky as well as on a dark wall.
     auto ring = [c](float width) {
-      return [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; };
+      return MakeShape(
+          [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; },
+          PixelBox::Around(c, c, 34.0f + width));
     };
-    const Vector2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-    auto ticks = [c, dirs](float width) {
-      return [c, dirs, width](Vector2 q) {
-        float d = 1e9f;
-        for (const Vector2& dir : dirs)
-          d = std::min(d, Segment(c + dir * 44.0f, c + dir * 58.0f, width)(q));
-        return d;
+    auto ticks = [c](float width) {
+      const auto tick = [&](Vector2 dir) {
+        return Segment(c + dir * 44.0f, c + dir * 58.0f, width);
       };
+      return Either(Either(tick({1, 0}), tick({-1, 0})), Either(tick({0, 1}), tick({0, -1})));
     };
     const Color shade(0, 0, 0, 0.4f);
     p.Fill(ring(4.2f), shade);

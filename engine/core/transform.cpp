@@ -25,11 +25,6 @@ void Transform::MarkDirty() {
     c->MarkDirty();
 }
 
-uint64_t Transform::Version() const {
-  LocalToWorldMatrix();
-  return version_;
-}
-
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
   dirty_ = false;

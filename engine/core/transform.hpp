@@ -84,7 +84,10 @@ class Transform : public Component {
   void DetachChildren();
 
   // Bumped on every change of this transform or an ancestor; lets caches notice moves.
-  uint64_t Version() const;
+  uint64_t Version() const {
+    if (dirty_) LocalToWorldMatrix();
+    return version_;
+  }
   // Bumped on every change of any transform: a cache over many transforms can skip its
   // per-transform checks while nothing has moved.
   static uint64_t ChangeCount();
