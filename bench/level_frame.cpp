@@ -5,8 +5,9 @@
 //
 // BM_LevelFrameAtLoad/N plays the busiest map with N times its load (Content::Game::SetLevelLoad:
 // every human, obstacle, car and tier of spectators built N times, so the renderers and the HUD's
-// markers grow with them); load_ratio is the frame's cost over N times the 1x frame's, which
-// stays at or below 1 while the cost grows no worse than linearly.
+// markers grow with them, and N - 1 HUDs' worth of images and labels in layout rows); load_ratio is
+// the frame's cost over N times the 1x frame's, which stays at or below 1 while the cost grows no
+// worse than linearly.
 //
 // BM_IdleLevelFrameInProcess is the same busiest map idling in the real game process (headless,
 // with the services and their threads): a player's save on that map, a script that taps play and
@@ -29,6 +30,7 @@
 #include "engine/core/core.hpp"
 #include "engine/render/render.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
 #include "game/save/game_data.hpp"
 
@@ -58,8 +60,40 @@ int BusiestMap() {
   return best;
 }
 
+// A HUD's worth of extra elements `times` - 1 times over: rows of six (an image, a label, a
+// number) under a layout group each, on a canvas over the level, one above the other (as in a
+// long list), so the elements grow without piling up on each other.
+void AddUiLoad(int times, int perLoad) {
+  GameObject* root = GameObject::CreateWith<RectTransform>("Load UI");
+  auto* canvas = root->AddComponent<Canvas>();
+  canvas->SetSortingOrder(5);
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->SetReferenceResolution({1080, 1920});
+  const int rows = (times - 1) * perLoad / 6;
+  for (int r = 0; r < rows; ++r) {
+    GameObject* row = GameObject::CreateWith<RectTransform>("Row", root->GetTransform());
+    auto* rt = static_cast<RectTransform*>(row->GetTransform());
+    rt->SetSizeDelta({1000, 40});
+    rt->SetAnchoredPosition({0, -900.0f + static_cast<float>(r) * 40.0f});
+    auto* group = row->AddComponent<HorizontalLayoutGroup>();
+    group->SetSpacing(8);
+    for (int k = 0; k < 6; ++k) {
+      GameObject* cell = GameObject::CreateWith<RectTransform>("Cell", row->GetTransform());
+      static_cast<RectTransform*>(cell->GetTransform())->SetSizeDelta({150, 36});
+      if (k % 2 == 0) {
+        cell->AddComponent<Image>()->SetColor(Color(0.1f, 0.2f, 0.3f, 0.6f));
+      } else {
+        auto* text = cell->AddComponent<Text>();
+        text->SetFontSize(28);
+        text->SetText(k == 1 ? "Turns " + std::to_string(r) : std::to_string(r * 37 % 1000));
+      }
+    }
+  }
+}
+
 // Plays `map` (0: the busiest) headless, one frame an iteration; the wall time per frame in ms.
-double RunLevelFrames(benchmark::State& state, int mapArg) {
+// `times` above 1 adds that many HUDs' worth of elements.
+double RunLevelFrames(benchmark::State& state, int mapArg, int times = 1) {
   Log::SetConsoleEnabled(false);
   Screen::SetSize(1080, 1920);
   Application::SetHeadless(true);
@@ -79,7 +113,11 @@ double RunLevelFrames(benchmark::State& state, int mapArg) {
   world.RunFrames(2);
   const int map = mapArg > 0 ? mapArg : BusiestMap();
   OpenLevel(map);
-  world.RunFrames(150);  // Past the level-number flash.
+  // The HUD's elements at 1x, its markers for the authored humans included.
+  static int hudElements = 0;
+  if (times == 1) hudElements = static_cast<int>(Renderer::Record().uiElements);
+  if (times > 1) AddUiLoad(times, hudElements > 0 ? hudElements : 36);
+  world.RunFrames(240);  // Past the level-number flash (three seconds).
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state)
     world.Step(1.0f / 60.0f);
@@ -110,7 +148,7 @@ void BM_LevelFrameAtLoad(benchmark::State& state) {
   static double oneTimesMs = 0.0;  // Range(1, 16) runs 1x first.
   const int times = static_cast<int>(state.range(0));
   Content::Game::SetLevelLoad(times);
-  const double ms = RunLevelFrames(state, 0);
+  const double ms = RunLevelFrames(state, 0, times);
   Content::Game::SetLevelLoad(1);
   if (times == 1) oneTimesMs = ms;
   state.counters["load"] = times;

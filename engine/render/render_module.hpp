@@ -15,18 +15,18 @@
 namespace Engine {
 
 // An enabled renderer as the frame recorder keeps it: what drawing it needs, read from the
-// renderer only when something of it changed (its material, mesh or block, which it reports,
-// its transform or mesh, whose versions are compared, or any object's layer), so recording a
-// frame walks this list rather than the renderers, their objects and their filters.
+// renderer only when something of it changed (its material, mesh or block, and its transform,
+// which report it; its mesh, whose version is compared; any object's layer), so recording a
+// frame walks this list rather than the renderers, their objects, transforms and filters.
 struct RenderEntry {
   MeshRenderer* renderer = nullptr;
-  const Transform* transform = nullptr;
+  Transform* transform = nullptr;
   bool stale = true;      // Read everything again from the renderer.
+  bool moved = false;     // Its transform reported a change.
   bool drawable = false;  // It has a material and a mesh with triangles.
   bool drawn = false;     // By a camera in the frame being recorded.
   bool visible = false;   // What the renderer's visible flag says.
   uint32_t layerBit = 0;
-  uint64_t transformVersion = 0;
   uint64_t meshVersion = 0;
   const std::shared_ptr<Mesh>* mesh = nullptr;  // The renderer's or its filter's.
   const Mesh* meshObject = nullptr;             // What `mesh` held when the entry was read.
@@ -57,6 +57,7 @@ struct RenderModule : WorldModule {
   // out grouped; set when one joins, leaves or changes its material or mesh.
   bool unsorted = false;
   std::vector<uint32_t> sortOrder;  // Kept between sorts for its memory.
+  std::vector<Transform*> moved;    // The watched transforms changed since the last frame.
   std::vector<Light*> lights;
   std::vector<Outline*> outlines;
   Color ambient = Color(0.42f, 0.45f, 0.52f, 1.0f);

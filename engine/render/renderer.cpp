@@ -137,8 +137,16 @@ class RenderRecorder {
 
  private:
   // Brings every entry up to date with its renderer, its mesh and its transform, and clears what
-  // the last frame marked (drawn, outline).
+  // the last frame marked (drawn, outline). Transforms are looked at only when they report a
+  // change.
   static void Refresh(RenderModule& m) {
+    Transform::TakeWatchedChanges(m.moved);
+    for (Transform* t : m.moved)
+      for (const auto& c : t->GetGameObject()->Components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            r != nullptr && r->entry_ >= 0 && static_cast<size_t>(r->entry_) < m.entries.size() &&
+            m.entries[static_cast<size_t>(r->entry_)].renderer == r)
+          m.entries[static_cast<size_t>(r->entry_)].moved = true;
     const uint64_t layers = GameObject::LayerChangeCount();
     const bool layersChanged = layers != m.layerChanges;
     m.layerChanges = layers;
@@ -146,7 +154,8 @@ class RenderRecorder {
       e.drawn = false;
       e.outline = nullptr;
       const bool stale = e.stale;
-      bool moved = stale;
+      bool place = stale || e.moved;
+      e.moved = false;
       if (stale) {
         const MeshRenderer* r = e.renderer;
         e.stale = false;
@@ -166,13 +175,12 @@ class RenderRecorder {
           (mesh->Version() != e.meshVersion || !SameBounds(mesh->GetBounds(), e.localBounds))) {
         e.meshVersion = mesh->Version();
         e.localBounds = mesh->GetBounds();
-        moved = true;
+        place = true;
       }
       e.drawable = e.material != nullptr && mesh != nullptr && !mesh->triangles.empty();
-      if (!e.drawable) continue;
-      const uint64_t version = e.transform->Version();
-      if (moved || version != e.transformVersion) {
-        e.transformVersion = version;
+      if (place) {
+        // Also for an entry not drawn now: reading the matrix lets the transform report its next
+        // change.
         e.model = e.transform->LocalToWorldMatrix();
         e.bounds = TransformBounds(e.localBounds, e.model);
       }
@@ -240,11 +248,13 @@ void RenderModule::Add(MeshRenderer* r) {
   RenderEntry& e = entries.emplace_back();
   e.renderer = r;
   e.transform = r->GetTransform();
+  e.transform->Watch(true);
   unsorted = true;
 }
 
 void RenderModule::Remove(MeshRenderer* r) {
   const auto at = static_cast<size_t>(r->entry_);
+  entries[at].transform->Watch(false);
   if (at + 1 != entries.size()) {
     entries[at] = entries.back();
     entries[at].renderer->entry_ = static_cast<int>(at);

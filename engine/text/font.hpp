@@ -1,5 +1,6 @@
 // TrueType fonts: metrics, measuring, wrapping and glyph rasterising for UI texts.
 // Sizes are the em size in pixels. Text is UTF-8; characters a font lacks draw as its box glyph.
+// A font remembers the metrics it has looked up; use it from the main thread.
 #pragma once
 
 #include <cstdint>
