@@ -1,6 +1,8 @@
 // Looking data tables up: the override directory first, then the built-in copies.
 #include "content/data_files.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
@@ -25,16 +27,22 @@ std::optional<std::string_view> BuiltIn(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> Text(std::string_view name) {
+std::optional<std::string> ReplacementPath(std::string_view name) {
   const std::string& dir = Directory();
-  if (!dir.empty()) {
-    const std::string path = Engine::Files::Join(dir, name);
-    if (Engine::Files::Exists(path)) {
-      std::string error;
-      if (auto text = Engine::Files::ReadAtMost(path, kMaxTableBytes, &error)) return text;
-      Engine::Log::Error("Cannot read the data table '" + path + "' (" + error +
-                         "); the built-in one is used");
-    }
+  if (dir.empty()) return std::nullopt;
+  std::string path = Engine::Files::Join(dir, name);
+  if (!Engine::Files::Exists(path)) return std::nullopt;
+  return path;
+}
+
+std::optional<std::string> Text(std::string_view name) {
+  if (auto path = ReplacementPath(name)) {
+    std::string error;
+    auto text = Engine::Files::ReadAtMost(*path, kMaxTableBytes, &error);
+    if (text && nlohmann::json::accept(*text)) return text;
+    Engine::Log::Error("Cannot read the data table '" + *path + "' (" +
+                       (text ? std::string("it is not JSON") : error) +
+                       "); the built-in one is used");
   }
   if (auto builtIn = BuiltIn(name)) return std::string(*builtIn);
   return std::nullopt;
