@@ -455,11 +455,14 @@ GameObject* BuildCoinIcon(Transform* parent) {
 }  // namespace
 
 std::vector<DayReward> DailyRewards() {
+  return ParseDailyRewards(Data::Text("daily_rewards.json").value_or(""));
+}
+
+std::vector<DayReward> ParseDailyRewards(std::string_view text) {
   std::vector<DayReward> days;
-  const std::optional<std::string> text = Data::Text("daily_rewards.json");
   try {
-    if (!text) throw std::runtime_error("the table is missing");
-    const nlohmann::json doc = nlohmann::json::parse(*text);
+    if (text.empty()) throw std::runtime_error("the table is missing");
+    const nlohmann::json doc = nlohmann::json::parse(text);
     for (const nlohmann::json& d : doc.at("days")) {
       DayReward day;
       day.coinReward = d.value("coinReward", 0);
