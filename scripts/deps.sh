@@ -9,6 +9,7 @@ packages=(
   libopenal-dev libcurl4-openssl-dev fonts-dejavu-core
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  strace
 )
 
 missing=()
