@@ -95,16 +95,22 @@ std::optional<BotRun> PlayBot(int levels, std::string* why) {
   return run;
 }
 
+// One iteration's run, timed; nothing when the iteration is skipped (with the reason).
+std::optional<BotRun> PlayOrSkip(benchmark::State& state, int levels) {
+  std::string why;
+  std::optional<BotRun> run = PlayBot(levels, &why);
+  if (run)
+    state.SetIterationTime(run->wallSeconds);
+  else
+    state.SkipWithError(why.c_str());
+  return run;
+}
+
 void BM_Autoplay20Levels(benchmark::State& state) {
   constexpr int kLevels = 20;
   for (auto _ : state) {
-    std::string why;
-    std::optional<BotRun> run = PlayBot(kLevels, &why);
-    if (!run) {
-      state.SkipWithError(why.c_str());
-      break;
-    }
-    state.SetIterationTime(run->wallSeconds);
+    std::optional<BotRun> run = PlayOrSkip(state, kLevels);
+    if (!run) break;
     state.counters["game_s"] = run->gameSeconds;
     state.counters["wall_ms_per_level"] = run->wallSeconds * 1000.0 / kLevels;
     state.counters["wall_ms_per_game_s"] = run->wallSeconds * 1000.0 / run->gameSeconds;
@@ -121,13 +127,8 @@ BENCHMARK(BM_Autoplay20Levels)->Unit(benchmark::kSecond)->UseManualTime()->Itera
 void BM_Soak500Levels(benchmark::State& state) {
   constexpr int kLevels = 500;
   for (auto _ : state) {
-    std::string why;
-    std::optional<BotRun> run = PlayBot(kLevels, &why);
-    if (!run) {
-      state.SkipWithError(why.c_str());
-      break;
-    }
-    state.SetIterationTime(run->wallSeconds);
+    std::optional<BotRun> run = PlayOrSkip(state, kLevels);
+    if (!run) break;
     const double at20 = run->residentMb[19], at100 = run->residentMb[99],
                  at500 = run->residentMb[499];
     state.counters["rss_level20_MB"] = at20;
