@@ -269,8 +269,9 @@ class Harness {
   std::string failure_;
 };
 
-bool HaveStrace() {
-  return std::system("strace -V >/dev/null 2>&1") == 0;
+// Whether strace is there and may trace here (containers often forbid ptrace).
+bool CanTrace() {
+  return std::system("strace -qq -o /dev/null true >/dev/null 2>&1") == 0;
 }
 
 }  // namespace
@@ -312,8 +313,8 @@ int main(int argc, char** argv) {
 
   // Aimed kills first, from a fresh start: at each of the first save rounds' writes, flushes,
   // renames and removals (the loading start's own save among them), one call further each time.
-  if (aimed && !HaveStrace()) {
-    std::printf("save_kill: strace is not installed; no aimed kills\n");
+  if (aimed && !CanTrace()) {
+    std::printf("save_kill: strace is missing or may not trace here; no aimed kills\n");
     aimed = false;
   }
   if (aimed)
