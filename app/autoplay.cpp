@@ -105,9 +105,31 @@ float Degrees(float radians) {
   return radians * 57.29578f;
 }
 
+int StandingHumans() {
+  int standing = 0;
+  for (Human* h : GameObject::FindObjectsOfType<Human>(false))
+    standing += h->IsLive() ? 1 : 0;
+  return standing;
+}
+
+// The next number in [0, 1) of the bot's own sequence.
+double Unit(std::mt19937& rng) {
+  return static_cast<double>(rng()) / 4294967296.0;
+}
+
+// A number in [0, 1) made from the seed and an index alone (splitmix64), so a level's choice
+// does not hang on how many other choices came before it.
+double SeededShare(uint32_t seed, uint64_t index) {
+  uint64_t z = (uint64_t{seed} << 32 ^ index) + 0x9e3779b97f4a7c15ull;
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+  z ^= z >> 31;
+  return static_cast<double>(z >> 11) / 9007199254740992.0;
+}
+
 }  // namespace
 
-Autoplay::Autoplay(AutoplaySettings settings) : settings_(settings) {
+Autoplay::Autoplay(AutoplaySettings settings) : settings_(settings), aimRng_(settings.skill.seed) {
   output_ = [](const std::string& line) {
     std::fputs((line + "\n").c_str(), stdout);
     std::fflush(stdout);
@@ -227,9 +249,15 @@ void Autoplay::Print(const std::string& line) {
 // ---------------------------------------------------------------------------------------------
 // The run.
 
+bool Autoplay::TakesOffers(const AutoplaySkill& skill, int index) {
+  // Without a share the levels of the run take turns: the first declines, the second accepts,
+  // and so on.
+  if (skill.offers < 0.0) return index % 2 == 0;
+  return SeededShare(skill.seed, static_cast<uint64_t>(index)) < skill.offers;
+}
+
 bool Autoplay::AcceptsOffers() const {
-  // The levels of the run take turns: the first declines, the second accepts, and so on.
-  return (results_.size() + 1) % 2 == 0;
+  return TakesOffers(settings_.skill, static_cast<int>(results_.size()) + 1);
 }
 
 void Autoplay::OnSceneLoaded(const std::string& name) {
@@ -254,6 +282,10 @@ void Autoplay::OnSceneLoaded(const std::string& name) {
   aimTries_.clear();
   blocked_.clear();
   attackReadySince_ = -1.0;
+  shootNext_ = false;
+  aimTrueNext_ = false;
+  standingAtShot_ = -1;
+  chancesTaken_ = 0;
 }
 
 void Autoplay::SettleLevel(const char* nextStep) {
@@ -485,8 +517,10 @@ bool Autoplay::HandlePopups() {
     return Press(claim);
   }
   if (auto* more = Showing<MoreChanceUI>()) {
+    // One second chance a level: when its turns run out too, the level is lost.
     GameObject* go = more->GetGameObject();
-    return Press(accept ? ButtonIn(go, "OnClickBtnRevive") : ButtonIn(go, "OnClickBtnNoThanks"));
+    return Press(accept && chancesTaken_ == 0 ? ButtonIn(go, "OnClickBtnRevive")
+                                              : ButtonIn(go, "OnClickBtnNoThanks"));
   }
   if (auto* reward = Showing<PopUpReward>()) {
     if (inLevel_ && !resultUp_) {
@@ -594,7 +628,10 @@ bool Autoplay::HandleLevel() {
 void Autoplay::PlayTurn(HoldHuman* device) {
   // The turn counter as the HUD shows it: down for each attack, up for a second chance.
   if (device->m_MaxTurn < lastTurns_) current_.turnsUsed += lastTurns_ - device->m_MaxTurn;
-  if (device->m_MaxTurn > lastTurns_) current_.turnsGiven += device->m_MaxTurn - lastTurns_;
+  if (device->m_MaxTurn > lastTurns_) {
+    current_.turnsGiven += device->m_MaxTurn - lastTurns_;
+    ++chancesTaken_;
+  }
   lastTurns_ = device->m_MaxTurn;
 
   InputScope* aiming = device->GetComponentInChildren<InputScope>(true);
@@ -609,20 +646,40 @@ void Autoplay::PlayTurn(HoldHuman* device) {
   if (now - attackReadySince_ < kAimSettleSeconds) return;
 
   GameObject* attack = device->btn_Attack->GetGameObject();
+  if (standingAtShot_ >= 0) {
+    // The last shot caged nobody: a player who takes this level's offers asks for a hint.
+    const bool missed = StandingHumans() >= standingAtShot_;
+    standingAtShot_ = -1;
+    auto* hud = Showing<GameUI>();
+    Button* hint = hud != nullptr ? hud->btn_Hint.Get() : nullptr;
+    if (missed && AcceptsOffers() && hint != nullptr &&
+        hint->GetGameObject()->ActiveInHierarchy() && hint->IsInteractable() &&
+        !hud->IsUpdatePosHandUI) {
+      Press(hint->GetGameObject(), true);
+      Wait(0.3);
+      return;
+    }
+  }
+  if (shootNext_) {
+    // The view was turned off the target: the shot goes without another look, unless the
+    // attack takes no shot off a human (the first level's lesson); then it aims again, true.
+    shootNext_ = false;
+    if (Button* b = attack->GetComponent<Button>(); b != nullptr && !b->IsInteractable()) {
+      aimTrueNext_ = true;
+      return;
+    }
+    Shoot(attack);
+    return;
+  }
   Human* human = ChooseTarget(device);
   if (human == nullptr) {
-    bool standing = false;
-    for (Human* h : GameObject::FindObjectsOfType<Human>(false))
-      standing = standing || h->IsLive();
-    if (!standing) return;  // All caged: the win is under way.
+    if (StandingHumans() == 0) return;  // All caged: the win is under way.
     // Every standing human is out of reach or hidden: a player would try a shot anyway, so
     // the turns run out and the level ends rather than waiting forever. Then another round.
     Log::Info("Autoplay: no human can be brought under the crosshair; attack anyway");
     blocked_.clear();
     aimTries_.clear();
-    Press(attack, true);
-    attackReadySince_ = -1.0;
-    Wait(0.3);
+    Shoot(attack);
     return;
   }
   const int64_t id = human->GetInstanceID();
@@ -694,7 +751,25 @@ void Autoplay::PlayTurn(HoldHuman* device) {
       Wait(0.8);
       return;
     }
+  const AutoplaySkill& skill = settings_.skill;
+  if (!aimTrueNext_ && skill.offAim > 0.0 && Unit(aimRng_) < skill.offAim) {
+    // This shot's aim is off: the view turns by the error in a random direction first.
+    const double direction = Unit(aimRng_) * 6.283185307179586;
+    const float pitch = static_cast<float>(skill.errorDegrees * std::sin(direction));
+    const float yaw = static_cast<float>(skill.errorDegrees * std::cos(direction));
+    Log::Info("Autoplay: aim off by " + std::to_string(skill.errorDegrees) + " degrees");
+    StartDrag(DragForTurn(pitch, yaw, aiming->limitAnglesX, aiming->limitAnglesY,
+                          aiming->speedRotate, w, h));
+    shootNext_ = true;
+    return;
+  }
+  Shoot(attack);
+}
+
+void Autoplay::Shoot(GameObject* attack) {
   Press(attack, true);
+  aimTrueNext_ = false;
+  standingAtShot_ = StandingHumans();
   drags_ = 0;
   attackReadySince_ = -1.0;
   Wait(0.3);

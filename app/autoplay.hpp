@@ -2,14 +2,17 @@
 // the screen shows (which buttons are up, where the humans stand) and reading a few numbers for
 // its report. It drags the view until a standing human sits under the crosshair, raises the
 // scope when the human looks small, taps attack, and taps the popups' buttons by name, taking
-// the offers on every other level and turning them down on the rest. One line per level and a
-// summary; it fails when a level does not finish in time or anything logs an error.
+// the offers on every other level and turning them down on the rest. Its skill can make it
+// worse: a share of its shots aimed off by some degrees, and the offers (a hint after a miss
+// among them) taken on a share of the levels. One line per level and a summary; it fails when
+// a level does not finish in time or anything logs an error.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@ struct AutoplaySettings {
   // Game seconds one level may take, from leaving the last result (or the start) to settling
   // this one's: loading, home and the popups on the way included.
   double levelSeconds = 180.0;
+  AutoplaySkill skill;
 };
 
 class Autoplay {
@@ -80,6 +84,8 @@ class Autoplay {
                                       int screenWidth, int screenHeight);
   // The process's resident memory in kilobytes (0 where it cannot be read).
   static long ResidentKb();
+  // Whether the bot takes the offers on the run's level `index` (1 for the first).
+  static bool TakesOffers(const AutoplaySkill& skill, int index);
 
  private:
   enum class Gesture { None, Tap, Drag };
@@ -91,6 +97,7 @@ class Autoplay {
   bool HandleHome();
   bool HandleLevel();
   void PlayTurn(HoldHuman* device);
+  void Shoot(Engine::GameObject* attack);
   void StepGesture();
 
   // Taps `button` once it has been in view for a moment, as a player reads a new screen; true
@@ -123,6 +130,7 @@ class Autoplay {
   bool playing_ = false;   // Its controls have been seen.
   bool resultUp_ = false;  // Its result popup has been seen.
   int lastTurns_ = 0;
+  int chancesTaken_ = 0;  // Second chances taken in this level.
   float coinsAtStart_ = 0.0f;
   double levelStart_ = 0.0;
   double segmentStart_ = 0.0;
@@ -153,6 +161,12 @@ class Autoplay {
   std::map<int64_t, int> aimTries_;  // Aim points tried per human (by instance id), this level.
   std::map<int64_t, int> blocked_;   // Humans nothing could be aimed at, this level.
   double attackReadySince_ = -1.0;
+
+  // The skill's shots aimed off: the view was turned off the target, the shot comes next.
+  std::mt19937 aimRng_;
+  bool shootNext_ = false;
+  bool aimTrueNext_ = false;  // An aim off came to nothing: the next shot is aimed true.
+  int standingAtShot_ = -1;   // Humans standing when the last shot went; -1: none pending.
 };
 
 }  // namespace App

@@ -63,6 +63,10 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<App::Autoplay> autoplay;
+  if (options.autoplaySkillGiven && options.autoplay <= 0) {
+    std::fprintf(stderr, "%s: --autoplay-skill needs --autoplay N\n", program.c_str());
+    return App::kExitBadArguments;
+  }
   if (options.autoplay > 0) {
     if (script) {
       std::fprintf(stderr, "%s: --autoplay and --script cannot run together\n", program.c_str());
@@ -70,6 +74,7 @@ int main(int argc, char** argv) {
     }
     App::AutoplaySettings settings;
     settings.levels = options.autoplay;
+    settings.skill = options.autoplaySkill;
     autoplay = std::make_unique<App::Autoplay>(settings);
     // The bot's lines are the output; the game's own information goes to --log only.
     Engine::Log::SetConsoleMinLevel(Engine::LogLevel::Warning);

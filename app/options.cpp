@@ -2,6 +2,7 @@
 // mistyped option or value stops the run instead of being ignored.
 #include "app/options.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -31,6 +32,36 @@ bool ParseInt(const std::string& text, long long* out) {
 }
 
 }  // namespace
+
+std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill) {
+  AutoplaySkill s = *skill;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string item = text.substr(start, comma - start);
+    start = comma + 1;
+    const size_t eq = item.find('=');
+    if (eq == std::string::npos) return "each item needs KEY=VALUE ('" + item + "')";
+    const std::string key = item.substr(0, eq), value = item.substr(eq + 1);
+    double v = 0;
+    long long n = 0;
+    if (key == "off" || key == "offers") {
+      if (!ParseDouble(value, &v) || v < 0 || v > 1) return key + " needs a share from 0 to 1";
+      (key == "off" ? s.offAim : s.offers) = v;
+    } else if (key == "error") {
+      if (!ParseDouble(value, &v) || v < 0 || v > 45) return "error needs degrees from 0 to 45";
+      s.errorDegrees = v;
+    } else if (key == "seed") {
+      if (!ParseInt(value, &n) || n < 0 || n > 0xffffffffLL)
+        return "seed needs a whole number from 0 to 4294967295";
+      s.seed = static_cast<unsigned>(n);
+    } else {
+      return "unknown key '" + key + "' (off, error, offers, seed)";
+    }
+  }
+  *skill = s;
+  return "";
+}
 
 ParseResult ParseOptions(const std::vector<std::string>& args) {
   ParseResult r;
@@ -118,6 +149,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.autoplay = static_cast<int>(n);
          return "";
        }},
+      {"--autoplay-skill",
+       [&](const std::string& v) -> std::string {
+         if (std::string err = ParseAutoplaySkill(v, &o.autoplaySkill); !err.empty())
+           return "--autoplay-skill: " + err;
+         o.autoplaySkillGiven = true;
+         return "";
+       }},
   };
 
   for (size_t i = 0; i < args.size(); ++i) {
@@ -184,6 +222,10 @@ std::string UsageText(const std::string& program) {
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
          "                         for each and a summary, and quits (the game's own log then\n"
          "                         shows only warnings and errors; --log keeps all of it)\n"
+         "  --autoplay-skill off=S,error=D,offers=S,seed=N\n"
+         "                         how the bot plays: a share S of its shots aimed D degrees off,\n"
+         "                         the offers taken on a share S of the levels (default: every\n"
+         "                         other level), N seeds its choices\n"
          "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text)\n"

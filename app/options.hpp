@@ -7,6 +7,18 @@
 
 namespace App {
 
+// How well the autoplay bot plays (`--autoplay-skill`).
+struct AutoplaySkill {
+  double offAim = 0.0;        // Share of shots whose aim is off ...
+  double errorDegrees = 0.0;  // ... by this many degrees, in a random direction.
+  double offers = -1.0;       // Share of levels whose offers it takes; below 0: every other one.
+  unsigned seed = 1;          // The same seed plays the same run.
+};
+
+// Reads "off=0.25,error=6,offers=0.5,seed=7" (any of the keys, in any order) over `skill`;
+// returns an error or "".
+std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill);
+
 struct Options {
   bool headless = false;
   float fps = 60.0f;
@@ -20,7 +32,9 @@ struct Options {
   std::string logFile;
   std::string screenshotDir;
   std::string scriptFile;
-  int autoplay = 0;        // Levels the bot plays; 0: no bot.
+  int autoplay = 0;  // Levels the bot plays; 0: no bot.
+  AutoplaySkill autoplaySkill;
+  bool autoplaySkillGiven = false;
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
   bool help = false;

@@ -8,6 +8,7 @@ packages=(
   nlohmann-json3-dev libstb-dev libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libcurl4-openssl-dev fonts-dejavu-core
   xvfb xauth
+  gnuplot-nox
   clang-14 libclang-rt-14-dev
   strace
 )

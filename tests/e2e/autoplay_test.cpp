@@ -1,7 +1,8 @@
-// The autoplay bot: its aiming arithmetic against the game's own aiming rule and camera, and the
-// bot run through the executable from a fresh data directory: three levels won through the
-// touch input with the offers turned down and taken in turn, the save file holding what the
-// summary reports, and the runs that must fail with status 4.
+// The autoplay bot: its aiming arithmetic against the game's own aiming rule and camera, its
+// skill's choice of offers, and the bot run through the executable from a fresh data directory:
+// three levels won through the touch input with the offers turned down and taken in turn, the
+// save file holding what the summary reports, a skill whose every shot is off, and the runs
+// that must fail with status 4.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -47,6 +48,31 @@ TEST(AutoplayAim, TheDragForATurnIsTheAimingRuleBackwards) {
     EXPECT_NEAR(angles.x, c.pitch, 1e-4f) << c.w << "x" << c.h;
     EXPECT_NEAR(angles.y, c.yaw, 1e-4f) << c.w << "x" << c.h;
   }
+}
+
+TEST(AutoplayOffers, AreTakenEveryOtherLevelUnlessTheSkillGivesASeededShare) {
+  App::AutoplaySkill skill;
+  EXPECT_FALSE(Autoplay::TakesOffers(skill, 1));
+  EXPECT_TRUE(Autoplay::TakesOffers(skill, 2));
+  EXPECT_FALSE(Autoplay::TakesOffers(skill, 3));
+  int taken = 0, differ = 0;
+  for (int level = 1; level <= 400; ++level) {
+    skill = {};
+    skill.offers = 0.0;
+    EXPECT_FALSE(Autoplay::TakesOffers(skill, level));
+    skill.offers = 1.0;
+    EXPECT_TRUE(Autoplay::TakesOffers(skill, level));
+    skill.offers = 0.3;
+    skill.seed = 7;
+    const bool choice = Autoplay::TakesOffers(skill, level);
+    EXPECT_EQ(Autoplay::TakesOffers(skill, level), choice) << "the same seed, the same choice";
+    taken += choice ? 1 : 0;
+    skill.seed = 8;
+    differ += Autoplay::TakesOffers(skill, level) != choice ? 1 : 0;
+  }
+  EXPECT_GT(taken, 80);
+  EXPECT_LT(taken, 160);
+  EXPECT_GT(differ, 40) << "another seed plays another run";
 }
 
 class AutoplayCamera : public TestSupport::WorldTest {};
@@ -182,6 +208,30 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   EXPECT_NE(log.find("Autoplay: tap OnClickBtnRevive"), std::string::npos);
   EXPECT_EQ(Saved().CurrentLevel, 4);
   EXPECT_EQ(Saved().CurrentLevelMap, 2) << "the last loss replays its map next time";
+}
+
+TEST_F(AutoplayRun, ABotWhoseEveryShotIsOffAsksForAHintTakesOneSecondChanceAndLoses) {
+  // Every shot 20 degrees off, every offer taken. The first level's attack takes no shot off a
+  // human, so there the bot aims again, true, and wins.
+  TestSupport::GameRun run =
+      Run({"--autoplay", "2", "--autoplay-skill", "off=1,error=20,offers=1,seed=2"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  EXPECT_NE(run.output.find("Level 1 (map 1): caged 2/2, turns 2/6, won"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("Level 2 (map 2): caged 0/2, turns 7/7, lost"), std::string::npos)
+      << "its four turns and the second chance's three, all missed" << run.output;
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Autoplay: aim off by 20"), std::string::npos);
+  EXPECT_NE(log.find("Autoplay: tap btn_Hint"), std::string::npos) << "a hint after a miss";
+  size_t revives = 0;
+  for (size_t at = log.find("tap OnClickBtnRevive"); at != std::string::npos;
+       at = log.find("tap OnClickBtnRevive", at + 1))
+    ++revives;
+  EXPECT_EQ(revives, 1u) << "one second chance a level";
+  const std::string journal =
+      Engine::Files::ReadAll(data_.File("analytics/events.jsonl")).value_or("");
+  EXPECT_NE(journal.find("\"PUZZLE_HINT\""), std::string::npos);
+  EXPECT_NE(journal.find("\"PUZZLE_BONUS_HAND\""), std::string::npos);
 }
 
 TEST_F(AutoplayRun, AHumanBeyondTheViewsLimitsIsShotAtAnywaySoTheLevelEnds) {

@@ -31,6 +31,16 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
 
+  const App::ParseResult bot =
+      App::ParseOptions({"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7"});
+  ASSERT_EQ(bot.error, "");
+  EXPECT_EQ(bot.options.autoplay, 2);
+  EXPECT_TRUE(bot.options.autoplaySkillGiven);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offAim, 0.25);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.errorDegrees, 6.0);
+  EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offers, 0.5);
+  EXPECT_EQ(bot.options.autoplaySkill.seed, 7u);
+
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
   EXPECT_EQ(defaults.ScreenHeight(), 960);
@@ -57,6 +67,12 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
+      {{"--autoplay-skill", "off=2"},
+       "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
+      {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},
+      {{"--autoplay-skill", "seed=-1"}, "seed needs a whole number"},
+      {{"--autoplay-skill", "aim=1"}, "unknown key 'aim' (off, error, offers, seed)"},
+      {{"--autoplay-skill", "off=0.1,"}, "each item needs KEY=VALUE"},
   };
   for (const Case& c : cases) {
     App::ParseResult r = App::ParseOptions(c.args);
@@ -81,6 +97,12 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_NE(noContent.output.find("the content directory '/nonexistent/content' does not exist"),
             std::string::npos)
       << noContent.output;
+
+  TestSupport::GameRun skillAlone =
+      TestSupport::RunGame({"--headless", "--autoplay-skill", "off=0.5"});
+  EXPECT_EQ(skillAlone.exitCode, App::kExitBadArguments);
+  EXPECT_NE(skillAlone.output.find("--autoplay-skill needs --autoplay N"), std::string::npos)
+      << skillAlone.output;
 
   TestSupport::GameRun help = TestSupport::RunGame({"--help"});
   EXPECT_EQ(help.exitCode, 0);
