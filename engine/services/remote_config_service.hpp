@@ -91,7 +91,7 @@ class LocalRemoteConfigService : public IRemoteConfigService {
     // The server's answer given inline (a JSON object of key to text), used when no file is
     // set; both empty: a fetch fails.
     std::string serverText;
-    std::string storeFile;   // remote_config/activated.json in the data directory when empty.
+    std::string storeFile;  // remote_config/activated.json in the data directory when empty.
     double latencySeconds = 0.3;
   };
   LocalRemoteConfigService();
