@@ -49,7 +49,9 @@ void BuildScene() {
         {60.0f + static_cast<float>(i % 9) * 110.0f, 300.0f + static_cast<float>(i / 9) * 70.0f});
     if (i % 3 == 2) {
       auto* t = go->AddComponent<Text>();
-      t->SetText("x" + std::to_string(i));
+      std::string label = "x";  // Prefixing a literal trips a false g++ 12 warning.
+      label += std::to_string(i);
+      t->SetText(label);
       t->SetFontSize(36);
     } else {
       auto* image = go->AddComponent<Image>();

@@ -391,7 +391,7 @@ TurnTables ParseTurnTables(std::string_view text, std::vector<std::string>* erro
   t.unlimited = r.Ints("m_ConfigLevelUnlimited", true, 1, 100000);
   t.bonus = r.Ints("m_ConfigLevelBonus", true, 0, 100000);
   if (!t.base.empty() && t.unlimited.size() != t.base.size())
-    r.Fail("\"m_ConfigLevelUnlimited\" needs one entry per map, as \"m_ConfigLevel\" has");
+    r.Fail("\"m_ConfigLevelUnlimited\" needs as many entries as \"m_ConfigLevel\" has");
   if (t.bonus.size() != 15 && r.Has("m_ConfigLevelBonus"))
     r.Fail("\"m_ConfigLevelBonus\" needs 15 entries, one per level 1 to 15");
   return t;

@@ -125,9 +125,14 @@ const ConfigAssets& Configs() {
   if (assets.hands) return assets;
   assets = ConfigAssets{};
   const L::TurnTables& turns = L::Turns();
-  if (turns.base.size() < L::Levels().size())
+  const size_t maps = L::Levels().size();
+  if (turns.base.size() < maps)
     Log::Error("turn_tables.json has " + std::to_string(turns.base.size()) +
-               " entries in m_ConfigLevel for " + std::to_string(L::Levels().size()) + " maps");
+               " entries in m_ConfigLevel for " + std::to_string(maps) + " maps");
+  else if (turns.base.size() == maps)
+    // A win moves on only to maps below the table's length.
+    Log::Warning("turn_tables.json has no entry past the last map in m_ConfigLevel: map " +
+                 std::to_string(maps) + " is never reached by winning");
   assets.level = Table("ConfigLevel", turns.base);
   assets.unlimited = Table("ConfigLevelUnlimited", turns.unlimited);
   assets.bonus = Table("ConfigLevelBonus", turns.bonus);

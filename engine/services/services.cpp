@@ -1,8 +1,11 @@
 // The device services in use.
 #include "engine/services/services.hpp"
 
+#include <algorithm>
 #include <random>
+#include <string_view>
 
+#include "engine/core/files.hpp"
 #include "engine/core/prefs.hpp"
 
 namespace Engine::Services {
@@ -43,8 +46,15 @@ std::shared_ptr<IAttributionSdk> Attribution() {
 }
 
 std::shared_ptr<IRemoteConfigService> RemoteConfig() {
-  if (!R().remoteConfig)
-    R().remoteConfig = std::make_shared<LocalRemoteConfigService>(R().settings.remoteConfig);
+  if (!R().remoteConfig) {
+    LocalRemoteConfigService::Settings settings = R().settings.remoteConfig;
+    // The command line's server file wins over the one the settings name or give inline.
+    if (!R().remoteConfigServerOverride.empty()) {
+      settings.serverFile = R().remoteConfigServerOverride;
+      settings.serverText.clear();
+    }
+    R().remoteConfig = std::make_shared<LocalRemoteConfigService>(std::move(settings));
+  }
   return R().remoteConfig;
 }
 
@@ -81,16 +91,29 @@ const LocalServiceSettings& LocalSettings() {
 }
 
 bool ConsumeServiceArguments(std::vector<std::string>& args, std::string* error) {
+  constexpr std::string_view kOption = "--remote-config";
   for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] != "--remote-config") continue;
-    if (i + 1 >= args.size()) {
+    const std::string_view arg = args[i];
+    const bool inlineValue = arg.size() > kOption.size() &&
+                             arg.substr(0, kOption.size()) == kOption && arg[kOption.size()] == '=';
+    if (arg != kOption && !inlineValue) continue;
+    const auto at = args.begin() + static_cast<std::ptrdiff_t>(i);
+    const size_t taken = inlineValue ? 1 : 2;
+    std::string file = inlineValue           ? std::string(arg.substr(kOption.size() + 1))
+                       : i + 1 < args.size() ? args[i + 1]
+                                             : std::string();
+    if (file.empty()) {
       if (error != nullptr) *error = "--remote-config needs a file";
-      args.erase(args.begin() + static_cast<std::ptrdiff_t>(i));
+      args.erase(at, at + static_cast<std::ptrdiff_t>(std::min(taken, args.size() - i)));
       return false;
     }
-    R().remoteConfigServerOverride = args[i + 1];
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
-               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    // A mistyped name would otherwise run the whole game on the defaults, as if offline.
+    if (!Files::Exists(file) || Files::IsDirectory(file)) {
+      if (error != nullptr) *error = "the remote configuration file '" + file + "' does not exist";
+      return false;
+    }
+    R().remoteConfigServerOverride = std::move(file);
+    args.erase(at, at + static_cast<std::ptrdiff_t>(taken));
     --i;
   }
   return true;

@@ -36,8 +36,9 @@ struct LocalServiceSettings {
 void ConfigureLocal(const LocalServiceSettings& settings);
 const LocalServiceSettings& LocalSettings();
 
-// Takes "--remote-config FILE" out of `args`: the remote configuration's server file, which then
-// wins over the settings. False (with `error` set) when the option has no file after it.
+// Takes "--remote-config FILE" (or "--remote-config=FILE") out of `args`: the remote
+// configuration's server file, which then wins over the settings for the service made next.
+// False (with `error` set) when the option has no file or the file does not exist.
 bool ConsumeServiceArguments(std::vector<std::string>& args, std::string* error = nullptr);
 
 // A random identifier made once for this installation and kept in the preference store.

@@ -148,10 +148,12 @@ void Ads::LoadRewardedAd() {
   if (AbstractMediation* m = deviceMediation.Get()) m->LoadRewarded();
 }
 
-void Ads::DelayLoad(float& delay, float maxDelay, const char* name, void (Ads::*load)()) {
+void Ads::DelayLoad(float& delay, float maxDelay, Engine::RoutineHandle& retry, const char* name,
+                    void (Ads::*load)()) {
+  if (retry.IsRunning()) return;
   delay = std::min(delay + 5.0f, maxDelay);
   Quillog::Log(name, delay);
-  Utils::MonoBehaviorExtension::Delay(this, delay, true, [this, load] { (this->*load)(); });
+  retry = Utils::MonoBehaviorExtension::Delay(this, delay, true, [this, load] { (this->*load)(); });
 }
 
 void Ads::ShowRewarded(std::shared_ptr<Events::AdsShowRewardedData> data) {
@@ -244,7 +246,8 @@ void Ads::OnBannerLoaded() {
 
 void Ads::OnBannerFailedToLoad(std::string message) {
   Quillog::Log("OnBannerFailedToLoad", message);
-  DelayLoad(bannerDelayTime, maxBannerDelayTime, "DelayLoadBanner", &Ads::LoadBanners);
+  DelayLoad(bannerDelayTime, maxBannerDelayTime, bannerRetry_, "DelayLoadBanner",
+            &Ads::LoadBanners);
 }
 
 void Ads::OnBannerOpening() {
@@ -271,8 +274,8 @@ void Ads::OnInterstitialLoaded() {
 
 void Ads::OnInterstitialFailedToLoad(std::string message) {
   Quillog::Log("OnInterstitialFailedToLoad", message);
-  DelayLoad(interstitialDelayTime, maxInterstitialDelayTime, "DelayLoadInterstitial",
-            &Ads::LoadInterstitialAd);
+  DelayLoad(interstitialDelayTime, maxInterstitialDelayTime, interstitialRetry_,
+            "DelayLoadInterstitial", &Ads::LoadInterstitialAd);
 }
 
 void Ads::OnInterstitialShow() {
@@ -281,8 +284,8 @@ void Ads::OnInterstitialShow() {
 
 void Ads::OnInterstitialFailedToShow(std::string message) {
   Quillog::Log("OnInterstitialFailedToShow", message);
-  DelayLoad(interstitialDelayTime, maxInterstitialDelayTime, "DelayLoadInterstitial",
-            &Ads::LoadInterstitialAd);
+  DelayLoad(interstitialDelayTime, maxInterstitialDelayTime, interstitialRetry_,
+            "DelayLoadInterstitial", &Ads::LoadInterstitialAd);
 }
 
 void Ads::OnInterstitialClicked() {
@@ -316,7 +319,8 @@ void Ads::OnRewardedLoaded() {
 
 void Ads::OnRewardedFailedToLoad(std::string message) {
   Quillog::Log("OnRewardedFailedToLoad", message);
-  DelayLoad(rewardedDelayTime, maxRewardedDelayTime, "DelayLoadRewarded", &Ads::LoadRewardedAd);
+  DelayLoad(rewardedDelayTime, maxRewardedDelayTime, rewardedRetry_, "DelayLoadRewarded",
+            &Ads::LoadRewardedAd);
 }
 
 void Ads::OnRewardedShow() {
@@ -325,7 +329,8 @@ void Ads::OnRewardedShow() {
 
 void Ads::OnRewardedFailedToShow(std::string message) {
   Quillog::Log("OnRewardedFailedToShow", message);
-  DelayLoad(rewardedDelayTime, maxRewardedDelayTime, "DelayLoadRewarded", &Ads::LoadRewardedAd);
+  DelayLoad(rewardedDelayTime, maxRewardedDelayTime, rewardedRetry_, "DelayLoadRewarded",
+            &Ads::LoadRewardedAd);
 }
 
 void Ads::OnRewardedClicked() {

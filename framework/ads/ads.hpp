@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/routine.hpp"
 #include "framework/ads/mediation.hpp"
 #include "framework/core/base_mono.hpp"
 #include "framework/events/events.hpp"
@@ -96,7 +97,11 @@ class Ads : public Core::BaseMono {
   void LoadAll();
   template <class... Args>
   void Listen(MediationEvent<Args...> AbstractMediation::*event, void (Ads::*handler)(Args...));
-  void DelayLoad(float& delay, float maxDelay, const char* name, void (Ads::*load)());
+  // One pending reload per kind: further failures before it runs change nothing. (Both banners
+  // fail on their own, and each failure would otherwise reload both again: twice as many loads
+  // every round.)
+  void DelayLoad(float& delay, float maxDelay, Engine::RoutineHandle& retry, const char* name,
+                 void (Ads::*load)());
   void LoadBanners();
   void LoadInterstitialAd();
   void LoadRewardedAd();
@@ -128,6 +133,7 @@ class Ads : public Core::BaseMono {
   void OnRewardedAdPaid(std::string unit, double revenue, std::string network,
                         std::string placement, std::string format);
 
+  Engine::RoutineHandle bannerRetry_, interstitialRetry_, rewardedRetry_;
   std::vector<std::function<void()>> unsubscribe_;
   bool bannerListened_ = false;
   bool interstitialListened_ = false;

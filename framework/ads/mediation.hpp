@@ -65,6 +65,8 @@ using AdPaidEvent = MediationEvent<std::string, double, std::string, std::string
 
 class AbstractMediation : public Core::BaseSO {
  public:
+  // The life cycle's Initialize stays callable beside the mediation's own.
+  using Core::BaseSO::Initialize;
   // `onCompleted` runs on the main thread once the SDK is ready.
   virtual void Initialize(std::function<void()> onCompleted) = 0;
   virtual void OnApplicationPause(bool paused) = 0;

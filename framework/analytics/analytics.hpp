@@ -21,6 +21,8 @@ using Params = Events::DictionaryPayload;
 
 class AbstractAnalyticsProvider : public Core::BaseSO {
  public:
+  // The life cycle's Initialize stays callable beside the provider's own.
+  using Core::BaseSO::Initialize;
   // Starts the service; `onCompleted` (may be empty) runs on the main thread once it is ready.
   virtual void Initialize(std::function<void()> onCompleted) = 0;
   // `param` may be null: an event without parameters.

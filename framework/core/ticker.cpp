@@ -12,36 +12,72 @@ namespace Quillmoor::Core {
 
 namespace {
 
-template <void (IEntity::*Operation)()>
-void Invoke(const Ticker::HandlerList& list) {
-  // The snapshot keeps this list alive even if a handler replaces it.
-  Ticker::HandlerList snapshot = list;
-  if (!snapshot) return;
-  for (IEntity* entity : *snapshot)
-    (entity->*Operation)();
+using Entry = Subscriber<IEntity>;
+using Entries = std::vector<Entry>;
+
+// The list's live entries, in order.
+std::shared_ptr<Entries> LiveCopy(const Ticker::HandlerList& list) {
+  auto next = std::make_shared<Entries>();
+  if (list)
+    for (const Entry& e : *list)
+      if (!e.IsGone()) next->push_back(e);
+  return next;
 }
 
 }  // namespace
 
+template <void (IEntity::*Operation)()>
+void Ticker::Invoke(HandlerList& list) {
+  bool gone = false;
+  {
+    // The snapshot keeps this list alive even if a handler replaces it.
+    HandlerList snapshot = list;
+    if (!snapshot) return;
+    for (const Entry& e : *snapshot) {
+      if (IEntity* entity = e.Get())
+        (entity->*Operation)();
+      else
+        gone = true;
+    }
+  }
+  if (gone) DropGone(list);
+}
+
+void Ticker::DropGone(HandlerList& list) {
+  if (!list) return;
+  if (list.use_count() == 1) {
+    // No walk holds it: drop in place, without allocating. (Made non-const by Add.)
+    auto& entries = const_cast<Entries&>(*list);
+    std::erase_if(entries, [](const Entry& e) { return e.IsGone(); });
+  } else {
+    list = LiveCopy(list);
+  }
+  if (list->empty()) list.reset();
+}
+
 void Ticker::Add(HandlerList& list, IEntity* entity) {
   if (entity == nullptr) return;
-  auto next = list ? std::make_shared<std::vector<IEntity*>>(*list)
-                   : std::make_shared<std::vector<IEntity*>>();
-  next->push_back(entity);
+  // A gone entity's memory may hold this one: drop the gone entries as the list is copied.
+  auto next = LiveCopy(list);
+  Entry entry(entity);
+  if (entry.IsGone()) return;
+  next->push_back(entry);
   list = std::move(next);
 }
 
 void Ticker::Remove(HandlerList& list, IEntity* entity) {
   if (!list) return;
-  auto it = std::find(list->rbegin(), list->rend(), entity);
+  auto it = std::find_if(list->rbegin(), list->rend(),
+                         [entity](const Entry& e) { return e.Holds(entity); });
   if (it == list->rend()) return;
-  if (list->size() == 1) {
+  const Entry* removed = &*it;
+  auto next = std::make_shared<Entries>();
+  for (const Entry& e : *list)
+    if (&e != removed && !e.IsGone()) next->push_back(e);
+  if (next->empty())
     list.reset();
-    return;
-  }
-  auto next = std::make_shared<std::vector<IEntity*>>(*list);
-  next->erase(next->begin() + (std::distance(it, list->rend()) - 1));
-  list = std::move(next);
+  else
+    list = std::move(next);
 }
 
 void Ticker::SubEarlyTick(IEntity* entity) {

@@ -4,7 +4,8 @@
 //
 // Handler lists are copy on write: a change replaces the whole list, and an invocation walks the
 // list as it stood when it began, so subscriptions and removals made by a handler take effect
-// from the next invocation. Main thread only.
+// from the next invocation. An entity is held with its engine handle: one destroyed without
+// unsubscribing is skipped, and dropped from the list after that walk. Main thread only.
 #pragma once
 
 #include <array>
@@ -15,6 +16,7 @@
 #include "engine/core/asset.hpp"
 #include "engine/core/behaviour.hpp"
 #include "framework/core/entity.hpp"
+#include "framework/core/subscriber.hpp"
 
 namespace Quillmoor::Core {
 
@@ -23,7 +25,7 @@ class TickerMono;
 class Ticker : public Engine::Asset {
  public:
   // Entities in subscription order; null when empty. An entity subscribed twice runs twice.
-  using HandlerList = std::shared_ptr<const std::vector<IEntity*>>;
+  using HandlerList = std::shared_ptr<const std::vector<Subscriber<IEntity>>>;
 
   HandlerList OnEarlyTickEvent;
   HandlerList OnTickEvent;
@@ -35,8 +37,8 @@ class Ticker : public Engine::Asset {
   // Absent until the first subscription; made again if it has been destroyed.
   Engine::Ref<TickerMono> tickerMono;
 
-  // Ensure the runner exists, then append the entity's operation to the list. An entity must
-  // unsubscribe before it is destroyed (the framework bases do so when disabled).
+  // Ensure the runner exists, then append the entity's operation to the list. The framework
+  // bases unsubscribe when disabled; an engine object destroyed while subscribed is skipped.
   void SubEarlyTick(IEntity* entity);
   void SubTick(IEntity* entity);
   void SubLateTick(IEntity* entity);
@@ -59,6 +61,9 @@ class Ticker : public Engine::Asset {
  private:
   static void Add(HandlerList& list, IEntity* entity);
   static void Remove(HandlerList& list, IEntity* entity);
+  template <void (IEntity::*Operation)()>
+  static void Invoke(HandlerList& list);
+  static void DropGone(HandlerList& list);
 };
 
 // The ticker subscriptions an entity made, so they are undone exactly even if its flags or its

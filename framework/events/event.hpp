@@ -1,6 +1,7 @@
 // Event channels: data assets any code may raise, with no payload (BaseEvent<>) or one typed
 // payload (BaseEvent<T>). Listeners register while they are enabled; a raise calls them from the
-// most recently registered to the first. Main thread only; raises are re-entrant.
+// most recently registered to the first, skipping any destroyed without unregistering. Main
+// thread only; raises are re-entrant.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "framework/core/base_so.hpp"
+#include "framework/core/subscriber.hpp"
 
 namespace Quillmoor::Events {
 
@@ -50,29 +52,55 @@ class IEventResponse {
 };
 
 namespace detail {
-// Registration shared by both channel forms. A listener must unregister before it is destroyed
-// (listener components do so when disabled).
+// Registration shared by both channel forms. A listener is held with its engine handle: one
+// destroyed without unregistering (listener components unregister when disabled) is skipped and
+// dropped by the next raise, and never called through a dangling pointer.
 template <class TListener>
 class ListenerList {
  public:
+  using Entry = Core::Subscriber<TListener>;
+
   // Not added again when present.
   void Add(TListener* listener) {
-    if (listener == nullptr || std::find(items.begin(), items.end(), listener) != items.end())
+    if (listener == nullptr) return;
+    // Only live entries count: a gone listener's memory may hold this one.
+    if (std::any_of(items.begin(), items.end(),
+                    [listener](const Entry& e) { return e.Holds(listener); }))
       return;
-    items.push_back(listener);
+    Entry entry(listener);
+    if (!entry.IsGone()) items.push_back(entry);
   }
   void Remove(TListener* listener) {
-    auto it = std::find(items.begin(), items.end(), listener);
+    auto it = std::find_if(items.begin(), items.end(),
+                           [listener](const Entry& e) { return e.Holds(listener); });
     if (it != items.end()) items.erase(it);
   }
   // Calls `call` for positions N-1 down to 0, N taken once and the list read anew at every step;
-  // a position that no longer exists (a response removed others) is skipped.
+  // a position that no longer exists (a response removed others) is skipped. A gone listener is
+  // skipped too, and dropped by the outermost raise, where only positions already called move.
   template <class F>
   void RaiseEach(F&& call) {
-    for (size_t i = items.size(); i-- > 0;)
-      if (i < items.size()) call(items[i]);
+    struct Depth {
+      int& n;
+      explicit Depth(int& d) : n(d) { ++n; }
+      ~Depth() { --n; }
+    } depth(raising_);
+    for (size_t i = items.size(); i-- > 0;) {
+      if (i >= items.size()) continue;
+      if (TListener* listener = items[i].Get())
+        call(listener);
+      else if (raising_ == 1)
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    }
   }
-  std::vector<TListener*> items;
+  int LiveCount() const {
+    return static_cast<int>(
+        std::count_if(items.begin(), items.end(), [](const Entry& e) { return !e.IsGone(); }));
+  }
+  std::vector<Entry> items;
+
+ private:
+  int raising_ = 0;  // Raises under way, nested ones included.
 };
 }  // namespace detail
 
@@ -86,7 +114,7 @@ class BaseEvent : public Core::BaseSO, public IEvent<TType> {
   void RemoveListener(IEventListener<TType>* listener) override { listeners.Remove(listener); }
   void RemoveAll() override { listeners.items.clear(); }
 
-  int ListenerCount() const { return static_cast<int>(listeners.items.size()); }
+  int ListenerCount() const { return listeners.LiveCount(); }
 
   // Never saved: empty at every load.
   detail::ListenerList<IEventListener<TType>> listeners;
@@ -102,7 +130,7 @@ class BaseEvent<void> : public Core::BaseSO, public IEvent<void> {
   void RemoveListener(IEventListener<void>* listener) override { listeners.Remove(listener); }
   void RemoveAll() override { listeners.items.clear(); }
 
-  int ListenerCount() const { return static_cast<int>(listeners.items.size()); }
+  int ListenerCount() const { return listeners.LiveCount(); }
 
   detail::ListenerList<IEventListener<void>> listeners;
 };

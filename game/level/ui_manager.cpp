@@ -93,6 +93,8 @@ void UIManager::Start() {
   }
   const int64_t firstHand = m_LevelUnlockFirstHand ? m_LevelUnlockFirstHand->Value().LongValue : 0;
   if (!data.IsTutorialInGame && data.CurrentLevel == firstHand + 1) {
+    // Home lies under the tutorial's cover: wherever the tutorial ends, home is there to use.
+    ActiveEvent(false);
     SetTutorialInGame();
     return;
   }
@@ -144,6 +146,7 @@ void UIManager::ActiveUIDIY(bool isActive) {
 // Level HUD.
 
 void UIManager::Initialized(const std::vector<Human*>& humans, int32_t turn) {
+  homeRequested_ = false;
   SetShown(btn_Home, true);
   ResetUIHumanAndBullet();
   Engine::Template* markerTemplate = m_HumanUITemplate.Get();
@@ -191,7 +194,10 @@ Engine::Routine UIManager::FlashLevel() {
 void UIManager::UpdateUITurn(int32_t turn) {
   Engine::Text* text = m_TxtTurn.Get();
   if (text == nullptr) return;
-  text->SetText("x" + std::to_string(turn));
+  // Appended rather than prefixed: a literal before a temporary trips a false g++ 12 warning.
+  std::string label = "x";
+  label += std::to_string(turn);
+  text->SetText(label);
   text->GetGameObject()->SetActive(turn <= 100);
 }
 
@@ -248,6 +254,11 @@ void UIManager::SetTutorialInGame() {
 // Popups.
 
 void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
+  if (homeRequested_) {
+    Engine::Log::Info(std::string("The player left for home: no level result (isWin ") +
+                      YesNo(isWin) + ", humanCage " + std::to_string(humanCage) + ")");
+    return;
+  }
   Engine::Log::Info(std::string("OpenPopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
                     std::to_string(humanCage) + ")");
   const int32_t level = GameData::Data ? GameData::Data->CurrentLevel : 0;
@@ -277,6 +288,7 @@ void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
 }
 
 void UIManager::OpenResult(bool isWin, int32_t humanCage) {
+  if (homeRequested_) return;  // Home was asked for while the rating popup was up.
   if (PopUpReward* popup =
           Create<PopUpReward>(m_PopUpReward, m_PopUp,
                               std::string("PopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
@@ -285,6 +297,11 @@ void UIManager::OpenResult(bool isWin, int32_t humanCage) {
 }
 
 void UIManager::OpenPopUpMoreChance(int32_t humanCage) {
+  if (homeRequested_) {
+    Engine::Log::Info("The player left for home: no more-chance offer (humanCage " +
+                      std::to_string(humanCage) + ")");
+    return;
+  }
   Engine::Log::Info("OpenPopUpMoreChance(humanCage " + std::to_string(humanCage) + ")");
   if (MoreChanceUI* popup = Create<MoreChanceUI>(m_MoreChanceUI, m_PopUp,
                                                  "OpenPopUpMoreChance: the more-chance popup"))

@@ -101,6 +101,11 @@ class UIManager : public Engine::Behaviour {
   void OpenNewHandUI(const DataHandConfig& dataHand);
   void OpenNewHandFreeUI();
 
+  // The player has asked for home: until the next level starts no level result, more-chance
+  // or rating popup opens (a caging still under way would otherwise open one at home).
+  void RequestHome() { homeRequested_ = true; }
+  bool IsHomeRequested() const { return homeRequested_; }
+
   // Banners and connection.
   void ShowBannerBottom();
   void ShowBannerTop();
@@ -121,6 +126,7 @@ class UIManager : public Engine::Behaviour {
   GameUI* Hud() const;
 
   Engine::RoutineHandle flash_;
+  bool homeRequested_ = false;
 };
 
 }  // namespace Velora

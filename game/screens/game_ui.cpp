@@ -124,6 +124,7 @@ void GameUI::OnClickBtnHome() {
     return;
   }
   goingHome_ = true;
+  ui->RequestHome();
   // On the controller, which outlives the HUD being hidden: the muted settings must come back.
   ui->StartRoutine(GoHome(ui->GetComponentInChildren<HoldHuman>(true)));
 }

@@ -60,6 +60,11 @@ float PopUpReward::GetXCoin(float value) {
   return 3;
 }
 
+int32_t PopUpReward::NextMap(int32_t map, int32_t maxMap) {
+  // After the last map, play goes on from map 3.
+  return map + 1 < maxMap ? map + 1 : 3;
+}
+
 Velora::UIManager* PopUpReward::Controller() const {
   return ControllerAbove(this);
 }
@@ -109,9 +114,7 @@ void PopUpReward::Initialized(bool isWin, int32_t humanCage) {
   if (!isWin) SetText(txt_Coin, Screens::CoinText(d.Coin));
   d.CurrentLevel += 1;
   if (isWin) {
-    const int32_t maxMap = gm != nullptr ? gm->MaxMap() : 0;
-    // After the last map, play goes on from map 3.
-    d.CurrentLevelMap = d.CurrentLevelMap + 1 < maxMap ? d.CurrentLevelMap + 1 : 3;
+    d.CurrentLevelMap = NextMap(d.CurrentLevelMap, gm != nullptr ? gm->MaxMap() : 0);
   }
   const int32_t firstHand = LevelUnlockFirstHand();
   if (!OwnsHand(d, 1) && d.CurrentLevel == firstHand + 1) {

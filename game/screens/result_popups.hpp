@@ -55,6 +55,9 @@ class PopUpReward : public Engine::Behaviour {
 
   // The needle's multiplier: 3, 5, 10, 5, 3 over fifths of the dial.
   static float GetXCoin(float value);
+  // The map after a win on `map`: the next one while it stays below `maxMap` (the base turn
+  // table's length), otherwise map 3.
+  static int32_t NextMap(int32_t map, int32_t maxMap);
 
  private:
   Engine::Routine HandProgress(int32_t level, DataHandConfig hand);

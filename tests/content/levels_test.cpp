@@ -22,6 +22,7 @@
 #include "game/level/loader.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
+#include "game/screens/result_popups.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -43,8 +44,9 @@ TEST(LevelTables, TheShippedTablesReadWithoutErrorsAndHoldEveryMapsTurns) {
   }
   EXPECT_EQ(kinds.size(), 5u) << "every kind of human appears";
   const L::TurnTables& turns = L::Turns();
-  ASSERT_EQ(turns.base.size(), levels.size());
-  ASSERT_EQ(turns.unlimited.size(), levels.size());
+  // One entry past the last map: the map rule plays a map only while it is below the count.
+  ASSERT_EQ(turns.base.size(), levels.size() + 1);
+  ASSERT_EQ(turns.unlimited.size(), levels.size() + 1);
   ASSERT_EQ(turns.bonus.size(), 15u);
   for (size_t i = 0; i < levels.size(); ++i)
     EXPECT_GT(turns.base[i], static_cast<int>(levels[i].humans.size()))
@@ -262,6 +264,20 @@ TEST_F(LevelPlayTest, EveryLevelIsWonWithOneTurnPerHuman) {
     EXPECT_EQ(Device()->m_MaxTurn, spare);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "map " << layout.map;
   }
+}
+
+TEST_F(LevelPlayTest, WinningOnFromMapOneVisitsEveryMap) {
+  const int maxMap = Gm()->MaxMap();
+  std::set<int> visited;
+  int map = 1;
+  for (int won = 0; won < 2 * maxMap; ++won) {
+    visited.insert(map);
+    map = PopUpReward::NextMap(map, maxMap);
+  }
+  std::set<int> maps;
+  for (const L::LevelLayout& layout : L::Levels())
+    maps.insert(layout.map);
+  EXPECT_EQ(visited, maps);
 }
 
 TEST_F(LevelPlayTest, TheReticleShowsWhileAimingAndNotWhileTheCameraWatchesTheCage) {

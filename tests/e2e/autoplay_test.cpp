@@ -168,7 +168,7 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
 
 TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheSummary) {
   // Past the first hand and its tutorial at home, the rating request, the interstitials and the
-  // maps starting over from map 3 (about 15 seconds in a debug build).
+  // maps, the last one included, starting over from map 3 (about 15 seconds in a debug build).
   TestSupport::GameRun run = Run({"--autoplay", "20"});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
   std::smatch summary;
@@ -179,7 +179,8 @@ TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheS
       << run.output;
   EXPECT_FLOAT_EQ(Saved().Coin, std::stof(summary[2]));
   EXPECT_EQ(Saved().CurrentLevel, 21);
-  EXPECT_NE(run.output.find("Level 12 (map 3)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("Level 12 (map 12)"), std::string::npos) << "the last map is played";
+  EXPECT_NE(run.output.find("Level 13 (map 3)"), std::string::npos) << run.output;
 }
 
 TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) {
@@ -188,8 +189,8 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   // map, the third loses again and goes home.
   TestSupport::TempDir content;
   std::ofstream(content.File("turn_tables.json"))
-      << R"({"m_ConfigLevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],)"
-      << R"( "m_ConfigLevelUnlimited": [9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9],)"
+      << R"({"m_ConfigLevel": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1],)"
+      << R"( "m_ConfigLevelUnlimited": [9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9],)"
       << R"( "m_ConfigLevelBonus": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})";
   TestSupport::GameRun run = Run({"--autoplay", "3", "--content", content.Path()});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
@@ -208,6 +209,28 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   EXPECT_NE(log.find("Autoplay: tap OnClickBtnRevive"), std::string::npos);
   EXPECT_EQ(Saved().CurrentLevel, 4);
   EXPECT_EQ(Saved().CurrentLevelMap, 2) << "the last loss replays its map next time";
+}
+
+TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandPlaysOnPastTheTutorial) {
+  // Won level 3, given the first extra hand, quit before its tutorial: home opens under the
+  // tutorial's cover, which must leave a home to play from.
+  DataLocal::GameDataLocal record = DataLocal::GameData::GetGameData();
+  record.CurrentLevel = 4;
+  record.CurrentLevelMap = 4;
+  record.IsFinishTutorial = true;
+  record.IsTutorialInGame = false;
+  record.IsClearData = true;
+  record.IsRating = true;
+  record.DateTimeLogin = *DataLocal::DateTime::ParseIso8601("2999-12-31T00:00:00Z");
+  std::filesystem::create_directories(data_.Path() + "/data/Velora");
+  std::ofstream(data_.Path() + "/data/Velora/Pinwhistle.txt")
+      << DataLocal::JsonCodec<DataLocal::GameDataLocal>::Write(record);
+  TestSupport::GameRun run = Run({"--autoplay", "1"});
+  ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
+  EXPECT_NE(run.output.find("Level 4 (map 4): caged"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("1 of 1 levels played, 1 won"), std::string::npos) << run.output;
+  EXPECT_NE(LogText().find("TutorialGame"), std::string::npos) << "the tutorial did come up";
+  EXPECT_EQ(Saved().CurrentLevel, 5);
 }
 
 TEST_F(AutoplayRun, ABotWhoseEveryShotIsOffAsksForAHintTakesOneSecondChanceAndLoses) {

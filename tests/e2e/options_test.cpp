@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+
+#include "content/game/level_data.hpp"
+#include "engine/core/core.hpp"
 #include "tests/e2e/game_process.hpp"
+#include "tests/support/world_fixture.hpp"
 
 namespace {
 
@@ -91,6 +97,13 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(noServer.exitCode, App::kExitBadArguments);
   EXPECT_NE(noServer.output.find("--remote-config needs a file"), std::string::npos)
       << noServer.output;
+  TestSupport::GameRun noFile =
+      TestSupport::RunGame({"--headless", "--remote-config", "/nonexistent/server.json"});
+  EXPECT_EQ(noFile.exitCode, App::kExitBadArguments);
+  EXPECT_NE(noFile.output.find("the remote configuration file '/nonexistent/server.json' does not "
+                               "exist"),
+            std::string::npos)
+      << noFile.output;
   TestSupport::GameRun noContent =
       TestSupport::RunGame({"--headless", "--content", "/nonexistent/content"});
   EXPECT_EQ(noContent.exitCode, App::kExitBadArguments);
@@ -108,6 +121,33 @@ TEST(GameProcessTest, BadArgumentsExitWithStatus2AndHelpWith0) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("--screenshot-dir DIR"), std::string::npos);
   EXPECT_NE(help.output.find("--demo"), std::string::npos);
+}
+
+TEST(GameProcessTest, TheRemoteConfigurationFileServesTheRunAndIsActiveFromTheNext) {
+  // The fetched values are activated while the run goes on and read at the next start.
+  TestSupport::TempDir dir, data;
+  std::ofstream(dir.File("server.json")) << R"({"unlimited_hands": "true"})";
+  const std::vector<std::string> args = {"--headless",           "--autoplay", "1",
+                                         "--data-dir",           data.Path(),  "--remote-config",
+                                         dir.File("server.json")};
+  const Content::Level::TurnTables& turns = Content::Level::Turns();
+  TestSupport::GameRun first = TestSupport::RunGame(args);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::smatch m;
+  const std::regex budget(R"(Level \d+ \(map (\d+)\): .*turns \d+/(\d+),)");
+  ASSERT_TRUE(std::regex_search(first.output, m, budget)) << first.output;
+  ASSERT_EQ(m[1], "1");
+  EXPECT_EQ(std::stoi(m[2]), turns.base.at(0) + turns.bonus.at(0))
+      << "the first run reads the defaults";
+  const std::string activated =
+      Engine::Files::ReadAll(data.File("remote_config/activated.json")).value_or("");
+  EXPECT_NE(activated.find(R"("unlimited_hands": "true")"), std::string::npos) << activated;
+
+  TestSupport::GameRun second = TestSupport::RunGame(args);
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ASSERT_TRUE(std::regex_search(second.output, m, budget)) << second.output;
+  ASSERT_EQ(m[1], "2");
+  EXPECT_EQ(std::stoi(m[2]), turns.unlimited.at(1)) << "the unlimited table's turns for map 2";
 }
 
 }  // namespace

@@ -200,9 +200,9 @@ Field IconField(Icon icon) {
     case Icon::Ring:
       return [c](Vector2 p) { return Ring(p, c, 52, 10); };
     case Icon::Star:
-      return [c](Vector2 p) { return Star(p, {64, 60}, 58, 0.45f) + 1; };
+      return [](Vector2 p) { return Star(p, {64, 60}, 58, 0.45f) + 1; };
     case Icon::StarOutline:
-      return [c](Vector2 p) { return std::abs(Star(p, {64, 60}, 54, 0.45f)) - 4; };
+      return [](Vector2 p) { return std::abs(Star(p, {64, 60}, 54, 0.45f)) - 4; };
     case Icon::Scope:
       return [c](Vector2 p) {
         float d = Ring(p, c, 40, 9);

@@ -220,6 +220,40 @@ TEST_F(RemoteServiceTest, AnInlineServerAnswersWhenNoFileIsSetAndAFileWins) {
   EXPECT_EQ(fileWins.GetValue("minLevel").LongValue(), 8);
 }
 
+TEST_F(RemoteServiceTest, TheCommandLinesServerFileIsTheServerOfTheServiceInUse) {
+  std::ofstream(dir_.File("server.json")) << "{\"minLevel\": \"9\"}";
+  LocalServiceSettings local;
+  local.remoteConfig = Settings("");
+  local.remoteConfig.serverText = R"({"minLevel": "6"})";  // The settings' own server.
+  ConfigureLocal(local);
+  std::vector<std::string> args = {"--headless", "--remote-config", dir_.File("server.json"),
+                                   "--frames", "1"};
+  ASSERT_TRUE(ConsumeServiceArguments(args));
+  EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--frames", "1"}));
+  std::shared_ptr<IRemoteConfigService> service = RemoteConfig();
+  Await([&](auto done) { service->FetchAsync(0.0, done); });
+  ASSERT_EQ(service->Info().lastFetchStatus, LastFetchStatus::Success);
+  Await([&](auto done) { service->ActivateAsync([done](bool) { done(); }); });
+  EXPECT_EQ(service->GetValue("minLevel").LongValue(), 9);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"--remote-config=" + dir_.File("server.json")}, ""},
+      {{"--remote-config"}, "--remote-config needs a file"},
+      {{"--remote-config="}, "--remote-config needs a file"},
+      {{"--remote-config", dir_.File("absent.json")}, "absent.json' does not exist"},
+      {{"--remote-config", dir_.Path()}, "does not exist"},
+  };
+  for (Case& c : cases) {
+    std::string error;
+    const std::string first = c.args[0];
+    EXPECT_EQ(ConsumeServiceArguments(c.args, &error), *c.error == '\0') << first;
+    EXPECT_NE(error.find(c.error), std::string::npos) << first << " gave: " << error;
+  }
+}
+
 TEST_F(RemoteServiceTest, BadFilesAndBadEntriesAreErrorLinesNotCrashes) {
   std::ofstream(dir_.File("malformed.json")) << "{\"minLevel\": ";
   LocalRemoteConfigService malformed(Settings(dir_.File("malformed.json")));

@@ -227,6 +227,46 @@ TEST_F(AdsTest, TenCallbacksFromAWorkerThreadInOneFrameRunOverTheNextTenFramesIn
   EXPECT_EQ(ads->QueuedActions(), 0u);
 }
 
+// The simulated mediation over a network whose banners never fill: every load fails at once.
+class NoBannerFill : public EditorMediation {
+ public:
+  int bannerLoads = 0;
+  void LoadBanner(BannerPosition) override { Fail(); }
+  void LoadBannerTop() override { Fail(); }
+
+ private:
+  void Fail() {
+    ++bannerLoads;
+    OnBannerFailedToLoad.Invoke("No fill");
+  }
+};
+
+TEST_F(AdsTest, BannersThatNeverFillReloadOnTheRetryScheduleAndVideosStillPayAtOnce) {
+  auto* network = Engine::Assets::Create<NoBannerFill>("NoBannerFill");
+  Ads* ads = MakeAds(network, true, false, true);
+  Engine::LogCapture capture;
+  // Both banners load at the start, then both again after each delay: at 5, 15, 30, 50, 75,
+  // 105, 135, 165 and 195 s, then every 30 s.
+  Seconds(200.0f, 10.0f);
+  EXPECT_EQ(network->bannerLoads, 2 * 10);
+  Seconds(200.0f, 10.0f);
+  EXPECT_EQ(network->bannerLoads, 2 * 16) << "225 to 375 s";
+  const auto delays = LinesStarting(capture, "DelayLoadBanner");
+  ASSERT_EQ(delays.size(), 16u) << "one reload for each round of two failures";
+  EXPECT_EQ(delays[0], "DelayLoadBanner, 5");
+  EXPECT_EQ(delays[4], "DelayLoadBanner, 25");
+  EXPECT_EQ(delays[15], "DelayLoadBanner, 30");
+
+  // The one-action-a-frame queue keeps up: a reward comes a frame after the video's end.
+  EXPECT_LE(ads->QueuedActions(), 1u);
+  Request r;
+  ads->ShowRewarded(r.Make());
+  ASSERT_EQ(r.available, 1);
+  network->CompleteRewarded();
+  Frames(3, 10.0f);
+  EXPECT_EQ(r.completed, 1);
+}
+
 TEST_F(AdsTest, CallbacksArrivingAfterTheManagerIsGoneAreDropped) {
   Ads* ads = MakeAds(editor_);
   Frames(2);

@@ -114,13 +114,16 @@ TEST_F(SettingsTest, BrokenSettingsAreLoggedAndTheDefaultsStand) {
 }
 
 TEST(ServiceArgumentsTest, TheRemoteConfigurationFileComesFromTheCommandLine) {
-  std::vector<std::string> args{"game", "--remote-config", "/tmp/server.json", "--headless"};
+  TestSupport::TempDir dir;
+  std::ofstream(dir.File("server.json")) << "{}";
+  std::vector<std::string> args{"game", "--remote-config", dir.File("server.json"), "--headless"};
   EXPECT_TRUE(Engine::Services::ConsumeServiceArguments(args));
   EXPECT_EQ(args, (std::vector<std::string>{"game", "--headless"}));
   std::vector<std::string> missing{"game", "--remote-config"};
   std::string error;
   EXPECT_FALSE(Engine::Services::ConsumeServiceArguments(missing, &error));
   EXPECT_FALSE(error.empty());
+  Engine::Services::ResetAll();  // The chosen file would serve the later tests' services.
 }
 
 }  // namespace

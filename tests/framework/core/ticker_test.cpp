@@ -311,4 +311,61 @@ TEST_F(TickerTest, ADataAssetReleasedWhileSubscribedLeavesTheLists) {
   EXPECT_EQ(ticker_->OnTickEvent, nullptr);
 }
 
+// An engine behaviour that subscribes by hand and never unsubscribes (it has no framework base).
+class Forgetful : public Engine::Behaviour, public IEntity {
+ public:
+  std::string tag = "F";
+  Engine::Ref<Engine::GameObject> destroys;  // Destroyed from this one's tick, when set.
+  void BindVariable() override {}
+  void ListenEvents() override {}
+  void DoEnable() override {}
+  void Initialize() override {}
+  void EarlyTick() override {}
+  void Tick() override {
+    g_calls.push_back(tag + ".Tick");
+    if (destroys) Engine::Object::Destroy(destroys.Get());
+  }
+  void LateTick() override { g_calls.push_back(tag + ".LateTick"); }
+  void FixedTick() override {}
+  void CleanUp() override {}
+  void DoDisable() override {}
+  void StopListenEvents() override {}
+  void UnbindVariable() override {}
+};
+
+TEST_F(TickerTest, ASubscriberDestroyedWithoutUnsubscribingIsSkippedAndDropped) {
+  auto make = [this](const std::string& tag) {
+    auto* f = GameObject::Create(tag)->AddComponent<Forgetful>();
+    f->tag = tag;
+    ticker_->SubTick(f);
+    return f;
+  };
+  Forgetful* a = make("A");
+  Forgetful* b = make("B");
+  ticker_->SubLateTick(b);
+  make("C");
+  Frames(1);
+  EXPECT_EQ(Ticks(), (std::vector<std::string>{"A.Tick", "B.Tick", "C.Tick", "B.LateTick"}));
+
+  // Freed at the end of the frame: the next frame's walks must not call into its memory (the
+  // address sanitizer reports any use after free).
+  Engine::Object::Destroy(b->GetGameObject());
+  Frames(1);
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(Ticks(), (std::vector<std::string>{"A.Tick", "C.Tick"}));
+  ASSERT_NE(ticker_->OnTickEvent, nullptr);
+  EXPECT_EQ(ticker_->OnTickEvent->size(), 2u) << "dropped from the list";
+  EXPECT_EQ(ticker_->OnLateTickEvent, nullptr) << "its only entry gone, the list is absent";
+
+  // Destroyed by an earlier subscriber in the same walk: skipped at once.
+  a->destroys = make("D")->GetGameObject();
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(Ticks(), (std::vector<std::string>{"A.Tick", "C.Tick"}));
+  g_calls.clear();
+  Frames(1);
+  EXPECT_EQ(Ticks(), (std::vector<std::string>{"A.Tick", "C.Tick"}));
+}
+
 }  // namespace

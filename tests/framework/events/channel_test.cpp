@@ -130,6 +130,46 @@ TEST_F(ChannelTest, AListenerLeavesTheChannelItJoinedWhenDestroyed) {
   EXPECT_TRUE(g_calls.empty());
 }
 
+// A listener registered by hand that never unregisters (it is no listener component).
+template <class T>
+class ForgetfulListener : public Engine::Behaviour, public IEventListener<T> {
+ public:
+  std::string name = "F";
+  void OnEventRaised(const T& value) override { g_calls.push_back(name + " " + value); }
+};
+
+TEST_F(ChannelTest, AListenerDestroyedWithoutUnregisteringIsSkippedAndDropped) {
+  auto* texts = Engine::Assets::Create<StringEvent>("Texts");
+  std::vector<ForgetfulListener<std::string>*> made;
+  for (const char* name : {"A", "B", "C"}) {
+    auto* l = GameObject::Create(name)->AddComponent<ForgetfulListener<std::string>>();
+    l->name = name;
+    texts->AddListener(l);
+    made.push_back(l);
+  }
+  texts->Raise("one");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"C one", "B one", "A one"}));
+
+  // Freed at the end of the frame: the raise must not call into its memory (the address
+  // sanitizer reports any use after free).
+  Engine::Object::Destroy(made[1]->GetGameObject());
+  Frames(1);
+  EXPECT_EQ(texts->ListenerCount(), 2);
+  g_calls.clear();
+  texts->Raise("two");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"C two", "A two"}));
+  EXPECT_EQ(texts->listeners.items.size(), 2u) << "dropped by the raise";
+
+  // A new listener may take the freed memory; it is registered as itself.
+  auto* d = GameObject::Create("D")->AddComponent<ForgetfulListener<std::string>>();
+  d->name = "D";
+  texts->AddListener(d);
+  texts->AddListener(d);
+  g_calls.clear();
+  texts->Raise("three");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"D three", "C three", "A three"}));
+}
+
 TEST_F(ChannelTest, ListenersWithoutAResponseOrAChannelDoNothing) {
   Engine::LogCapture capture;
   GameObject* go = GameObject::Create("Silent");

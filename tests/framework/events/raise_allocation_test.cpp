@@ -1,11 +1,13 @@
-// A channel raise allocates nothing beyond what the responses do: counted by replacing the
-// global allocator in this test binary.
+// A channel raise and a tick fan-out allocate nothing beyond what the handlers do, also when
+// they drop a subscriber destroyed without leaving: counted by replacing the global allocator in
+// this test binary.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 #include <string>
 
+#include "framework/core/ticker.hpp"
 #include "framework/events/events.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -134,6 +136,54 @@ TEST_F(RaiseAllocationTest, RaisingToEightListenersAllocatesNothing) {
   EXPECT_FLOAT_EQ(counter->sum, 12.0f);
   EXPECT_EQ(counter->calls, 8);
   EXPECT_EQ(textBytes, 800u);
+}
+
+// A tick subscriber and channel listener in one, that never leaves either (no framework base).
+class Forgetful : public Engine::Behaviour,
+                  public Quillmoor::Core::IEntity,
+                  public IEventListener<float> {
+ public:
+  int ticks = 0;
+  float heard = 0.0f;
+  void BindVariable() override {}
+  void ListenEvents() override {}
+  void DoEnable() override {}
+  void Initialize() override {}
+  void EarlyTick() override {}
+  void Tick() override { ++ticks; }
+  void LateTick() override {}
+  void FixedTick() override {}
+  void CleanUp() override {}
+  void DoDisable() override {}
+  void StopListenEvents() override {}
+  void UnbindVariable() override {}
+  void OnEventRaised(const float& v) override { heard += v; }
+};
+
+TEST_F(RaiseAllocationTest, TicksAndRaisesThatDropADestroyedSubscriberAllocateNothing) {
+  auto* ticker = Engine::Assets::Create<Quillmoor::Core::Ticker>("Ticker");
+  auto* floats = Engine::Assets::Create<FloatEvent>("Floats");
+  std::vector<Forgetful*> made;
+  for (int i = 0; i < 8; ++i) {
+    auto* f = Engine::GameObject::Create("F")->AddComponent<Forgetful>();
+    ticker->SubTick(f);
+    floats->AddListener(f);
+    made.push_back(f);
+  }
+  Engine::Object::Destroy(made[3]->GetGameObject());  // Gone at once, freed at the frame's end.
+  g_allocations = 0;
+  g_counting = true;
+  ticker->Tick();
+  floats->Raise(0.5f);
+  ticker->Tick();
+  floats->Raise(0.5f);
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(ticker->OnTickEvent->size(), 7u) << "dropped";
+  EXPECT_EQ(floats->listeners.items.size(), 7u) << "dropped";
+  EXPECT_EQ(made[0]->heard, 1.0f);
+  EXPECT_EQ(made[0]->ticks, 2);
+  EXPECT_EQ(made[3]->ticks, 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/render.hpp"
 #include "game/level/human.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/result_popups.hpp"
 #include "tests/game/screens/controller_rig.hpp"
 
 using Engine::GameObject;
@@ -181,6 +182,52 @@ TEST_F(HudTest, GoingHomeKeepsASoundAlreadyOff) {
   EXPECT_TRUE(D().Music);
 }
 
+TEST_F(HudTest, HomeAskedForWhileTheLastTurnCagesAHumanOpensNoOfferAndPaysNothing) {
+  // Level 6 on map 2 (two humans), not yet rated, rating every third level: a result here
+  // would come with the rating popup first.
+  SetRemote("rating_config", "3");
+  D().CurrentLevel = 6;
+  D().CurrentLevelMap = 2;
+  D().Coin = 50;
+  D().IsRating = false;
+  Engine::SceneManager::LoadScene("Level 2");
+  Frames(2);
+  ASSERT_EQ(gm_->GetCurrentHuman(), 2);
+  device_->m_MaxTurn = 1;
+  Engine::Transform* eye = device_->cameraMain->GetTransform();
+  const Engine::Vector3 chest =
+      gm_->GetHuman()->GetTransform()->GetPosition() + Engine::Vector3(0, 0.3f, 0);
+  const Engine::Vector3 aim =
+      Engine::Quaternion::LookRotation(
+          device_->GetTransform()->InverseTransformDirection(chest - eye->GetPosition()))
+          .EulerAngles();
+  eye->SetLocalEulerAngles({aim.x, aim.y, 0});
+  device_->OnClickAttack();
+  ASSERT_EQ(device_->m_MaxTurn, 0) << "the last turn is out";
+  Seconds(1.2f);
+  ASSERT_TRUE(device_->IsMoveHand()) << "the hand carries the human to the cage";
+  Press("btn_Home");
+  ASSERT_TRUE(World().RunUntil([&] { return ActiveScene() == "Home Scene"; }, 15.0f));
+  Frames(5);
+  EXPECT_EQ(device_->m_HumanCage, 1) << "the caging ran to its end";
+  EXPECT_EQ(Popup<MoreChanceUI>(), nullptr);
+  EXPECT_EQ(Popup<PopUpReward>(), nullptr);
+  EXPECT_EQ(Popup<RatingUI>(), nullptr);
+  // "No, thanks" of an offer, had one opened, would ask for the losing result: none comes.
+  ui_->OpenPopUpReward(false, 1);
+  Frames(2);
+  EXPECT_EQ(Popup<PopUpReward>(), nullptr);
+  EXPECT_EQ(Popup<RatingUI>(), nullptr);
+  EXPECT_EQ(D().CurrentLevel, 6) << "no result was paid";
+  EXPECT_FLOAT_EQ(D().Coin, 50.0f);
+
+  // The next level plays as ever.
+  Engine::SceneManager::LoadScene("Level 2");
+  Frames(2);
+  ui_->OpenPopUpMoreChance(0);
+  EXPECT_NE(Popup<MoreChanceUI>(), nullptr);
+}
+
 TEST_F(HudTest, OnTheFirstLevelTheAttackWorksOnlyWhileTheScopeIsOnAHuman) {
   Velora::Human* human = AddHuman(0);
   ShowHud(1, 2);
@@ -346,6 +393,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditBu
 
 TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingHome) {
   D().CurrentLevel = 4;
+  D().CurrentLevelMap = 4;
   D().IsTutorialInGame = false;
   Build();
   auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
@@ -358,6 +406,12 @@ TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingH
   EXPECT_FALSE(D().IsTutorialInGame) << "shown again once there is an inventory";
   EXPECT_EQ(tutorial->btn_Inventory->GetTransform()->GetParent(),
             ui_->m_HomeUI->GetTransform()->Find("Bottom"));
+  // Home is there to use, not an empty screen: the panel with its play button, which plays.
+  EXPECT_TRUE(ui_->m_HomeUI->ActiveInHierarchy());
+  EXPECT_FALSE(ui_->m_GameUI->ActiveSelf());
+  Press("OnClickBtnStartFight");
+  Seconds(3.0f);
+  EXPECT_EQ(ActiveScene(), "Level 4");
 }
 
 }  // namespace
