@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
   if (script) script->Install(world);
   if (autoplay) autoplay->Install(world);
   if (options.demo) {
-    Content::Demo::Start();
+    if (options.demoScene == "paint")
+      Content::Demo::StartPaint();
+    else
+      Content::Demo::Start();
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
     Content::Game::Start();

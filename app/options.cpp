@@ -166,6 +166,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       name = name.substr(0, eq);
       inlineValue = true;
     }
+    if (name == "--demo" && inlineValue) {
+      if (value != "paint") {
+        r.error =
+            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+        return r;
+      }
+      o.demo = true;
+      o.demoScene = value;
+      continue;
+    }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
         name == "-h") {
       if (inlineValue) {
@@ -231,6 +241,7 @@ std::string UsageText(const std::string& program) {
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"
          "                         the values it serves are activated for the next start\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
+         "  --demo=paint           open the mesh-painting demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

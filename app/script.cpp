@@ -56,7 +56,7 @@ const StepForm kForms[] = {
     {"tap", ScriptDriver::Kind::Tap, {}},
     {"tap_at", ScriptDriver::Kind::TapAt, {}},
     {"hold_at", ScriptDriver::Kind::HoldAt, {"seconds"}},
-    {"drag", ScriptDriver::Kind::Drag, {"seconds"}},
+    {"drag", ScriptDriver::Kind::Drag, {"seconds", "hold", "screenshot", "shot_at"}},
     {"pinch", ScriptDriver::Kind::Pinch, {"spread", "seconds"}},
     {"key", ScriptDriver::Kind::Key, {}},
     {"screenshot", ScriptDriver::Kind::Screenshot, {}},
@@ -98,7 +98,8 @@ ScriptDriver::Step ParseStep(const Json& obj) {
   if (!obj.is_object()) throw std::invalid_argument("a step must be a JSON object");
   const StepForm* form = nullptr;
   for (const StepForm& s : kForms)
-    if (obj.contains(s.key)) {
+    if (obj.contains(s.key) &&
+        !(s.kind == ScriptDriver::Kind::Screenshot && obj.contains("drag"))) {
       if (form != nullptr)
         throw std::invalid_argument(std::string("has both \"") + form->key + "\" and \"" + s.key +
                                     "\"");
@@ -111,7 +112,7 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       throw std::invalid_argument("\"" + key + "\" does not belong to a \"" + form->key +
                                   "\" step");
 
-  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0};
+  ScriptDriver::Step step{form->kind, 0, "", "", {}, {}, 0.0, 0.0, {}, {}, 0.0};
   const Json& v = obj[form->key];
   switch (form->kind) {
     case ScriptDriver::Kind::Wait:
@@ -134,6 +135,30 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       step.seconds = Number(obj, "seconds", 0.0, true);
       break;
     case ScriptDriver::Kind::Drag:
+      if (!v.is_array() || v.size() < 2)
+        throw std::invalid_argument(
+            "\"drag\" must be a list of two or more points ([x, y] or a name)");
+      for (size_t i = 0; i < v.size(); ++i) {
+        const std::string what = "point " + std::to_string(i + 1);
+        if (v[i].is_string()) {
+          step.names.push_back(Text(v[i], "drag", false));
+          step.path.emplace_back();
+        } else {
+          step.names.emplace_back();
+          step.path.push_back(Point(v[i], what.c_str()));
+        }
+      }
+      step.a = step.path.front();
+      step.b = step.path.back();
+      step.seconds = Number(obj, "seconds", 0.0, true);
+      step.hold = Number(obj, "hold", 0.0, false);
+      if (obj.contains("screenshot")) {
+        step.text = Text(obj["screenshot"], "screenshot", false);
+        step.shotAt = Number(obj, "shot_at", 0.0, true);
+        if (step.shotAt > step.hold + step.seconds)
+          throw std::invalid_argument("\"shot_at\" must come before the drag ends");
+      }
+      break;
     case ScriptDriver::Kind::Pinch:
       if (!v.is_array() || v.size() != 2)
         throw std::invalid_argument(std::string("\"") + form->key +
@@ -141,13 +166,11 @@ ScriptDriver::Step ParseStep(const Json& obj) {
       step.a = Point(v[0], "the first point");
       step.b = Point(v[1], "the second point");
       step.seconds = Number(obj, "seconds", 0.0, true);
-      if (form->kind == ScriptDriver::Kind::Pinch) {
-        if (!obj.contains("spread") || !obj["spread"].is_number())
-          throw std::invalid_argument("needs \"spread\"");
-        step.spread = obj["spread"].get<double>();
-        if (step.a == step.b)
-          throw std::invalid_argument("the two fingers of a pinch must start apart");
-      }
+      if (!obj.contains("spread") || !obj["spread"].is_number())
+        throw std::invalid_argument("needs \"spread\"");
+      step.spread = obj["spread"].get<double>();
+      if (step.a == step.b)
+        throw std::invalid_argument("the two fingers of a pinch must start apart");
       break;
     case ScriptDriver::Kind::Key:
       step.text = Text(v, "key", false);
@@ -267,6 +290,52 @@ bool ScriptDriver::TapPoint(const Step& step, Vector2* pixels) {
   return true;
 }
 
+void ScriptDriver::TakeScreenshot(const Step& step, const std::string& file) {
+  if (Application::IsHeadless()) {
+    Log::Warning("Script '" + name_ + "' line " + std::to_string(step.line) + ": screenshot '" +
+                 file + "' skipped: a headless run draws nothing");
+    screenshotDone_ = true;
+    return;
+  }
+  const std::string path = screenshotDir_.empty() ? file : Files::Join(screenshotDir_, file);
+  Renderer::RequestScreenshot(path, [this, &step](bool ok, const std::string& error) {
+    screenshotDone_ = true;
+    if (!ok) Fail(step, "cannot save the screenshot: " + error);
+  });
+}
+
+bool ScriptDriver::ResolveDrag(const Step& step) {
+  dragPixels_.clear();
+  for (size_t i = 0; i < step.path.size(); ++i) {
+    if (step.names[i].empty()) {
+      dragPixels_.push_back(ToPixels(step.path[i]));
+      continue;
+    }
+    Vector2 at;
+    std::string why;
+    if (!ScreenPointOf(step.names[i], &at, &why)) {
+      Fail(step, why);
+      return false;
+    }
+    dragPixels_.push_back(at);
+  }
+  return true;
+}
+
+Vector2 ScriptDriver::AlongDrag(float t) const {
+  float total = 0.0f;
+  for (size_t i = 1; i < dragPixels_.size(); ++i)
+    total += Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
+  float left = t * total;
+  for (size_t i = 1; i < dragPixels_.size(); ++i) {
+    const float piece = Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
+    if (left <= piece && piece > 0.0f)
+      return Vector2::Lerp(dragPixels_[i - 1], dragPixels_[i], left / piece);
+    left -= piece;
+  }
+  return dragPixels_.empty() ? Vector2() : dragPixels_.back();
+}
+
 bool ScriptDriver::ScreenPointOf(const std::string& nameOrPath, Vector2* pixels, std::string* why) {
   GameObject* target = FindTarget(nameOrPath);
   if (target == nullptr) {
@@ -315,6 +384,7 @@ void ScriptDriver::Tick() {
       startedAt_ = Time::UnscaledTime();
       frame_ = 0;
       screenshotDone_ = false;
+      screenshotAsked_ = false;
       reachedEnd_ = false;
     }
     const bool done = Advance(step);
@@ -356,17 +426,25 @@ bool ScriptDriver::Advance(Step& step) {
       return true;
     case Kind::Drag: {
       if (frame_ == 0) {
-        FingerDown(0, ToPixels(step.a));
+        if (ResolveDrag(step)) FingerDown(0, dragPixels_.front());
         return false;
       }
+      if (!step.text.empty() && !screenshotAsked_ && elapsed + 1e-6 >= step.shotAt) {
+        screenshotAsked_ = true;
+        TakeScreenshot(step, step.text);
+      }
+      const double moving = elapsed - step.hold;
+      if (moving < 0.0) return false;
       const float t =
-          step.seconds > 0 ? static_cast<float>(std::min(1.0, elapsed / step.seconds)) : 1.0f;
-      const Vector2 at = ToPixels(Vector2::Lerp(step.a, step.b, t));
+          step.seconds > 0 ? static_cast<float>(std::min(1.0, moving / step.seconds)) : 1.0f;
+      const Vector2 at = AlongDrag(t);
       if (!reachedEnd_) {
         FingerMove(0, at);
         reachedEnd_ = t >= 1.0f;
         return false;
       }
+      // The finger lifts once the screenshot asked for is written.
+      if (screenshotAsked_ && !screenshotDone_) return false;
       FingerUp(0, at);
       return true;
     }
@@ -409,12 +487,7 @@ bool ScriptDriver::Advance(Step& step) {
         return true;
       }
       if (frame_ == 0) {
-        const std::string path =
-            screenshotDir_.empty() ? step.text : Files::Join(screenshotDir_, step.text);
-        Renderer::RequestScreenshot(path, [this, &step](bool ok, const std::string& error) {
-          screenshotDone_ = true;
-          if (!ok) Fail(step, "cannot save the screenshot: " + error);
-        });
+        TakeScreenshot(step, step.text);
         return false;
       }
       return screenshotDone_;

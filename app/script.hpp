@@ -7,6 +7,13 @@
 //   {"tap_at": [0.5, 0.9]}                           screen fractions from the top left
 //   {"hold_at": [0.5, 0.5], "seconds": 1.2}
 //   {"drag": [[0.2, 0.5], [0.8, 0.5]], "seconds": 0.4}
+//   {"drag": ["ClearHand", [0.5, 0.4], [0.3, 0.5]], "hold": 0.5, "seconds": 2}
+//                                                    through each point (screen fractions or an
+//                                                    element or object by name, found when the
+//                                                    step begins) at an even speed, after
+//                                                    holding the first point for "hold" seconds;
+//                                                    "screenshot": "a.png" with "shot_at": 1.2
+//                                                    takes one that many seconds in, finger down
 //   {"pinch": [[0.4, 0.5], [0.6, 0.5]], "spread": 0.2, "seconds": 0.5}
 //   {"key": "Bolt"}                                  typed characters
 //   {"screenshot": "home.png"}                       into the screenshot directory
@@ -53,6 +60,11 @@ class ScriptDriver {
     Engine::Vector2 a, b;  // Screen fractions from the top left.
     double seconds = 0.0;  // Wait, timeout, hold, drag or pinch duration, clock advance.
     double spread = 0.0;
+    // A drag's points: a screen fraction, or the target named when `names[i]` is not empty.
+    std::vector<Engine::Vector2> path;
+    std::vector<std::string> names;
+    double hold = 0.0;    // Seconds a drag holds its first point before moving.
+    double shotAt = 0.0;  // When a drag's screenshot (`text`) is taken, seconds in.
   };
 
   // Reads and checks every line before anything runs; null with `error` naming the first bad line.
@@ -90,6 +102,13 @@ class ScriptDriver {
   void Fail(const Step& step, const std::string& reason);
   Engine::Vector2 ToPixels(Engine::Vector2 fraction) const;
   bool TapPoint(const Step& step, Engine::Vector2* pixels);
+  // Asks for the screenshot `file`; `screenshotDone_` turns true when it is written.
+  void TakeScreenshot(const Step& step, const std::string& file);
+  // The current drag's points in pixels, names resolved; false (the step failed) when one is
+  // not on the screen.
+  bool ResolveDrag(const Step& step);
+  // The point `t` (0..1) of the way along the drag's polyline, by length.
+  Engine::Vector2 AlongDrag(float t) const;
 
   std::string name_;
   std::string screenshotDir_;
@@ -99,8 +118,10 @@ class ScriptDriver {
   double startedAt_ = 0.0;  // Unscaled time when it began.
   int frame_ = 0;           // Frames the current step has run.
   Engine::Vector2 tapPoint_;
+  std::vector<Engine::Vector2> dragPixels_;  // The current drag's points on the screen.
   bool reachedEnd_ = false;  // A drag or pinch has moved to its end; it releases next frame.
   bool screenshotDone_ = false;
+  bool screenshotAsked_ = false;
   bool failed_ = false;
 };
 

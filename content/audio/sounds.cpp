@@ -460,4 +460,19 @@ std::shared_ptr<Engine::AudioClip> MakeCry(int voice) {
   return Finish("Cry " + std::to_string(voice), Cry(baseHz, kVowels[v % 4], seconds, 100 + v));
 }
 
+std::shared_ptr<Engine::AudioClip> MakeSpray(bool paint) {
+  // A second of hiss with a slow flutter, the same level at both ends so it loops evenly.
+  const float centre = paint ? 6200.0f : 2600.0f;
+  Buffer b = FilteredNoise(
+      1.0f, paint ? 71u : 73u, paint ? 0.8f : 1.2f,
+      [centre](float t) {
+        return centre * (1.0f + 0.06f * std::sin(t * 2.0f * 3.14159265f * 3.0f));
+      },
+      [paint](float t) {
+        return (paint ? 0.55f : 0.45f) *
+               (0.85f + 0.15f * std::sin(t * 2.0f * 3.14159265f * (paint ? 5.0f : 8.0f)));
+      });
+  return Finish(paint ? "Spray Paint" : "Spray Water", std::move(b));
+}
+
 }  // namespace Content::Sounds

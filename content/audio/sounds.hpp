@@ -38,4 +38,7 @@ std::shared_ptr<Engine::AudioClip> MakeCry(int voice);
 
 const char* EffectName(Effect effect);
 
+// A spray's hiss for a looping source: a paint can's (`paint`) or the cleaning bottle's.
+std::shared_ptr<Engine::AudioClip> MakeSpray(bool paint);
+
 }  // namespace Content::Sounds

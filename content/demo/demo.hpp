@@ -5,10 +5,13 @@
 namespace Content::Demo {
 
 inline constexpr const char* kSceneName = "Demo";
+inline constexpr const char* kPaintSceneName = "Paint Demo";
 
 // Registers the demo scene (once) without loading it.
 void Register();
 // Registers the demo scene and loads it: the executable's entry point for now.
 void Start();
+// The mesh-painting demo (paint_demo.cpp): registers it and loads it.
+void StartPaint();
 
 }  // namespace Content::Demo

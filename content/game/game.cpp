@@ -7,6 +7,7 @@
 #include "content/game/screens/screens.hpp"
 #include "content/game/services.hpp"
 #include "content/game/shared_assets.hpp"
+#include "content/game/workshop/workshop.hpp"
 #include "engine/core/scene.hpp"
 #include "framework/core/ticker.hpp"
 #include "framework/variables/game_data_store.hpp"
@@ -22,6 +23,7 @@ void Register() {
   RegisterLaunchScene();
   RegisterHomeScene();
   RegisterLevels();
+  Workshop::RegisterWorkshop();
 }
 
 void Start() {

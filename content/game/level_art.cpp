@@ -6,11 +6,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "content/audio/sounds.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/layers.hpp"
+#include "engine/paint/paint.hpp"
 #include "engine/physics/physics.hpp"
 #include "game/hand/hand.hpp"
 #include "game/level/human.hpp"
@@ -297,6 +299,25 @@ GameObject* Piece(const std::string& name, Transform* parent, const std::shared_
   go->AddComponent<MeshFilter>()->SetMesh(mesh);
   go->AddComponent<MeshRenderer>()->SetSharedMaterial(Paint(color));
   return go;
+}
+
+namespace {
+const std::shared_ptr<Mesh>& PaintableMesh(const std::shared_ptr<Mesh>& primitive,
+                                           const Vector3& scale) {
+  static std::map<std::tuple<const Mesh*, int, int, int>, std::shared_ptr<Mesh>> cache;
+  auto key = std::make_tuple(primitive.get(), static_cast<int>(std::lround(scale.x * 1e4f)),
+                             static_cast<int>(std::lround(scale.y * 1e4f)),
+                             static_cast<int>(std::lround(scale.z * 1e4f)));
+  auto& mesh = cache[key];
+  if (!mesh) mesh = MakePaintableMesh(*primitive, scale, kPaintTextureSize);
+  return mesh;
+}
+}  // namespace
+
+GameObject* PaintablePiece(const std::string& name, Transform* parent,
+                           const std::shared_ptr<Mesh>& mesh, const Color& color,
+                           const Vector3& position, const Vector3& scale, const Vector3& euler) {
+  return Piece(name, parent, PaintableMesh(mesh, scale), color, position, scale, euler);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -775,11 +796,8 @@ std::shared_ptr<AnimatorController> GripController(int fingers) {
   return slot;
 }
 
-// The grabber: a drum-shaped hub, a cable mount at its back and hinged two-part fingers, the
-// fingers pointing along local -z. The model is scaled by `size` under an unscaled grabber, so
-// what the grabber holds keeps its own size. `out` gets the paintable pieces in a fixed order
-// (hub, mount, then each finger's joint, bone and tip: saved paints are kept by that index);
-// pins, bolts and the face ring keep their machined colours.
+}  // namespace
+
 Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
                         std::vector<MeshRenderer*>& out) {
   GameObject* grabber = GameObject::Create("Grabber", parent);
@@ -790,11 +808,11 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
   const float hub = r * 0.72f;  // The drum's radius: the fingers, not the hub, make the shape.
   const Color steel = Color::FromHex(0x2d3142);
   const Color chrome = Color::FromHex(0xdfe4ee);
-  out.push_back(
-      Piece("Palm", g, Tube(), style.body, {0, 0, 0}, {hub * 2, r * 0.42f, hub * 2}, {90, 0, 0})
-          ->GetComponent<MeshRenderer>());
-  out.push_back(Piece("Collar", g, Tube(), style.accent, {0, 0, r * 0.52f},
-                      {hub * 1.1f, r * 0.14f, hub * 1.1f}, {90, 0, 0})
+  out.push_back(PaintablePiece("Palm", g, Tube(), style.body, {0, 0, 0},
+                               {hub * 2, r * 0.42f, hub * 2}, {90, 0, 0})
+                    ->GetComponent<MeshRenderer>());
+  out.push_back(PaintablePiece("Collar", g, Tube(), style.accent, {0, 0, r * 0.52f},
+                               {hub * 1.1f, r * 0.14f, hub * 1.1f}, {90, 0, 0})
                     ->GetComponent<MeshRenderer>());
   Piece("Face", g, Tube(), steel, {0, 0, -r * 0.44f}, {hub * 2.25f, 0.018f, hub * 2.25f},
         {90, 0, 0});
@@ -813,16 +831,17 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
     knuckle->GetTransform()->SetLocalPosition({0, hub * 0.98f, -r * 0.44f});
     knuckle->GetTransform()->SetLocalEulerAngles({26, 0, 0});
     Transform* k = knuckle->GetTransform();
-    out.push_back(Piece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.075f)
-                      ->GetComponent<MeshRenderer>());
-    Piece("Pin", k, Tube(), chrome, {0, 0, 0}, {0.04f, 0.055f, 0.04f}, {0, 0, 90});
     out.push_back(
-        Piece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.34f}, {0.075f, 0.05f, len * 0.68f})
+        PaintablePiece("Joint", k, Ball(), style.accent, {0, 0, 0}, Vector3::One() * 0.075f, {})
             ->GetComponent<MeshRenderer>());
+    Piece("Pin", k, Tube(), chrome, {0, 0, 0}, {0.04f, 0.055f, 0.04f}, {0, 0, 90});
+    out.push_back(PaintablePiece("Bone", k, Cube(), style.fingers, {0, 0, -len * 0.34f},
+                                 {0.075f, 0.05f, len * 0.68f}, {})
+                      ->GetComponent<MeshRenderer>());
     // The second hinge, and the tip bending inward from it.
     Piece("Elbow", k, Tube(), steel, {0, -0.004f, -len * 0.68f}, {0.062f, 0.04f, 0.062f},
           {0, 0, 90});
-    GameObject* tip = Piece(
+    GameObject* tip = PaintablePiece(
         "Tip", k, style.spiky ? Pill() : Cube(), style.fingers, {0, -0.055f, -len * 0.8f},
         style.spiky ? Vector3(0.05f, len * 0.2f, 0.05f) : Vector3(0.065f, 0.045f, len * 0.34f),
         {style.spiky ? -60.0f : -42.0f, 0, 0});
@@ -831,8 +850,6 @@ Transform* BuildGrabber(Transform* parent, const HandStyle& style, float size,
   grabber->AddComponent<Animator>()->SetController(GripController(style.fingerCount));
   return grabber->GetTransform();
 }
-
-}  // namespace
 
 GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** grabberOut) {
   GameObject* root = GameObject::Create("Hand", parent);
@@ -845,13 +862,14 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   GameObject* pivot = GameObject::Create("Launcher Pivot", r);
   pivot->GetTransform()->SetLocalEulerAngles(kClawTurn);
   Transform* l = pivot->GetTransform();
-  renderers.push_back(Piece("Launcher", l, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
-                            Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
-                          ->GetComponent<MeshRenderer>());
-  renderers.push_back(Piece("Grip", l, Cube(), Shade(style.body, 0.7f),
-                            Vector3(0, -0.14f, -0.02f) * k, Vector3(0.06f, 0.16f, 0.08f) * k,
-                            {-20, 0, 0})
-                          ->GetComponent<MeshRenderer>());
+  std::vector<MeshRenderer*> launcher;
+  launcher.push_back(PaintablePiece("Launcher", l, Tube(), style.body, {0, -0.02f * k, 0.05f * k},
+                                    Vector3(0.11f, 0.14f, 0.11f) * k, {90, 0, 0})
+                         ->GetComponent<MeshRenderer>());
+  launcher.push_back(PaintablePiece("Grip", l, Cube(), Shade(style.body, 0.7f),
+                                    Vector3(0, -0.14f, -0.02f) * k,
+                                    Vector3(0.06f, 0.16f, 0.08f) * k, {-20, 0, 0})
+                         ->GetComponent<MeshRenderer>());
   // The cable's reel on the launcher's side, wound with the same dark cable, and the muzzle
   // ring the cable runs out of.
   const Color steel = Color::FromHex(0x2d3142);
@@ -866,6 +884,8 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   GameObject* muzzle = GameObject::Create("Muzzle", l);
   muzzle->GetTransform()->SetLocalPosition(Vector3(0, -0.02f, 0.2f) * k);
   Transform* grabber = BuildGrabber(r, style, k, renderers);
+  // The grabber's pieces come first, as in every model of the hand: the launcher's follow.
+  renderers.insert(renderers.end(), launcher.begin(), launcher.end());
   grabber->SetLocalPosition(kGrabberRest);
   const Quaternion facing = Quaternion::Euler(0, 180, 0);
   grabber->SetLocalRotation(facing);

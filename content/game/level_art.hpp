@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/game/level_data.hpp"
 #include "engine/core/game_object.hpp"
@@ -57,8 +58,27 @@ inline constexpr Engine::Vector3 kGrabberRest{0.0f, 0.03f, 0.3f};
 inline constexpr float kLevelClawSize = 0.55f;
 // How the level claw's launcher and model are turned (pitch, yaw) from the camera's axis.
 inline constexpr Engine::Vector3 kClawTurn{14.0f, -28.0f, 0.0f};
+// The size of the textures the paintable pieces' texture islands are laid out for.
+inline constexpr int kPaintTextureSize = 256;
+// A piece whose mesh is `mesh` with its texture islands laid apart (one mesh for each primitive
+// and scale, shared by every model), so a texture painted on it in the workshop shows the same
+// on the hand in levels, at home and in the shop.
+Engine::GameObject* PaintablePiece(const std::string& name, Engine::Transform* parent,
+                                   const std::shared_ptr<Engine::Mesh>& mesh,
+                                   const Engine::Color& color, const Engine::Vector3& position,
+                                   const Engine::Vector3& scale, const Engine::Vector3& euler);
+
+// The grabber: a drum-shaped hub, a cable mount at its back and hinged two-part fingers, the
+// fingers pointing along local -z, with the grip's animator. The model is scaled by `size` under
+// an unscaled grabber, so what the grabber holds keeps its own size. `out` gets the paintable
+// pieces in a fixed order, their order in the hierarchy too (hub, mount, then each finger's
+// joint, bone and tip: saved paints are kept by that index); pins, bolts and the face ring keep
+// their machined colours.
+Engine::Transform* BuildGrabber(Engine::Transform* parent, const HandStyle& style, float size,
+                                std::vector<Engine::MeshRenderer*>& out);
 // A claw in `style` under `parent`: launcher, cable and grabber on the "Hand" layer. Returns the
-// root; `grabber` gets the moving part.
+// root; `grabber` gets the moving part. Its hand's renderers are the grabber's paintable pieces,
+// then the launcher and its grip.
 Engine::GameObject* BuildClaw(Engine::Transform* parent, const HandStyle& style,
                               Engine::Transform** grabber = nullptr);
 // The same claw on a stand for home, inventory and shop (no cable, default layer).

@@ -38,25 +38,6 @@ namespace {
 // claw points into the scene from the bottom of the screen.
 constexpr Vector3 kHandAnchor{0.25f, -0.31f, 1.1f};
 
-// The remote entry under `key`, or, when the services have not made it (a level played on its
-// own), a stand-in with the default text of the shipped defaults table.
-Config* RemoteEntry(const std::string& key) {
-  if (Config* c = Assets::Find<Config>(key)) return c;
-  std::string text;
-  if (auto table = Data::Text("remote_config_defaults.json")) {
-    nlohmann::json j = nlohmann::json::parse(*table, nullptr, false);
-    if (j.is_object() && j.contains("entries") && j["entries"].is_array())
-      for (const auto& e : j["entries"])
-        if (e.is_object() && e.value("key", "") == key && e.contains("default") &&
-            e["default"].is_string())
-          text = e["default"].get<std::string>();
-  }
-  return Assets::CreateAuthored<Config>(key, [&](Config& c) {
-    c.key = key;
-    c.defaultValue = text;
-  });
-}
-
 // Shows the reticle only while the camera is at the device, aiming: not while it rides the claw
 // or watches the cage, where the middle of the screen is not where a shot would go.
 class ReticleAtRest : public Behaviour {
@@ -100,8 +81,8 @@ GameObject* BuildManager() {
   gm->m_ConfigSticker = configs.sticker;
   gm->m_ConfigPaint = configs.paint;
   gm->m_ConfigTexture = configs.texture;
-  gm->m_LevelUnlockFirstHand = RemoteEntry("level_unlock_first_hand");
-  gm->m_UnlimitedHands = RemoteEntry("unlimited_hands");
+  gm->m_LevelUnlockFirstHand = LevelParts::RemoteEntry("level_unlock_first_hand");
+  gm->m_UnlimitedHands = LevelParts::RemoteEntry("unlimited_hands");
 
   // The device and its cameras.
   GameObject* deviceObject = GameObject::Create("HoldHuman", root->GetTransform());
@@ -141,14 +122,33 @@ GameObject* BuildManager() {
   ui->m_HideBannerTop = Shared<Ev::Event>(Channel::HideBannerTop);
   ui->m_ShowBannerTop = Shared<Ev::Event>(Channel::ShowBannerTop);
   ui->m_ShowInterstitial = Shared<Ev::Event>(Channel::ShowInterstitial);
-  ui->m_PlayNotInternet = RemoteEntry("play_not_internet");
-  ui->m_RatingConfig = RemoteEntry("rating_config");
-  ui->m_HintFree = RemoteEntry("hint_free");
-  ui->m_LevelUnlockFirstHand = RemoteEntry("level_unlock_first_hand");
+  ui->m_PlayNotInternet = LevelParts::RemoteEntry("play_not_internet");
+  ui->m_RatingConfig = LevelParts::RemoteEntry("rating_config");
+  ui->m_HintFree = LevelParts::RemoteEntry("hint_free");
+  ui->m_LevelUnlockFirstHand = LevelParts::RemoteEntry("level_unlock_first_hand");
   return root;
 }
 
 }  // namespace
+
+namespace LevelParts {
+Config* RemoteEntry(const std::string& key) {
+  if (Config* c = Assets::Find<Config>(key)) return c;
+  std::string text;
+  if (auto table = Data::Text("remote_config_defaults.json")) {
+    nlohmann::json j = nlohmann::json::parse(*table, nullptr, false);
+    if (j.is_object() && j.contains("entries") && j["entries"].is_array())
+      for (const auto& e : j["entries"])
+        if (e.is_object() && e.value("key", "") == key && e.contains("default") &&
+            e["default"].is_string())
+          text = e["default"].get<std::string>();
+  }
+  return Assets::CreateAuthored<Config>(key, [&](Config& c) {
+    c.key = key;
+    c.defaultValue = text;
+  });
+}
+}  // namespace LevelParts
 
 Template* GameManagerTemplate() {
   return Template::Find(kGameManagerTemplate);

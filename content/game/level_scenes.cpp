@@ -7,6 +7,7 @@
 #include "content/game/level_internal.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/shared_assets.hpp"
+#include "content/game/workshop/workshop.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/core/keyed_assets.hpp"
@@ -86,7 +87,7 @@ void RegisterHandTemplates(const L::HandType& type, DataHandConfig& config) {
     };
   };
   config.HandConnect = Template::Register("HandConnect " + id, model("HandConnect"));
-  config.HandPaint = Template::Register("HandPaint " + id, model("HandPaint"));
+  config.HandPaint = Workshop::RegisterHandPaint(type);
   config.HandHome = Template::Register("HandHome " + id, model("HandHome"));
   config.HandShop = Template::Register("HandShop " + id, [style](Transform* parent) {
     GameObject* go = L::Art::BuildClawOnStand(parent, style);

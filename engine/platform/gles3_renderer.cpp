@@ -357,6 +357,7 @@ class Gles3Backend final : public IRenderBackend {
     std::weak_ptr<Texture2D> owner;
     uint64_t version = 0;
     GLuint id = 0;
+    int width = 0, height = 0;
   };
 
   static void FreeMesh(MeshEntry& m) {
@@ -456,11 +457,22 @@ class Gles3Backend final : public IRenderBackend {
     if (e.id == 0) glGenTextures(1, &e.id);
     glBindTexture(GL_TEXTURE_2D, e.id);
     if (e.version != t.Version() || e.owner.expired()) {
+      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      int first = 0, last = -1;
+      // A texture being painted changes a few rows a frame: only those go up again.
+      if (!e.owner.expired() && e.width == t.Width() && e.height == t.Height() &&
+          t.ChangedRowsSince(e.version, &first, &last)) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, t.Width(), last - first + 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE,
+                        t.Pixels().data() + static_cast<size_t>(first) * t.Width());
+      } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, t.Pixels().data());
+      }
       e.owner = *texture;
       e.version = t.Version();
-      glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   t.Pixels().data());
+      e.width = t.Width();
+      e.height = t.Height();
     }
     SetSampling(t.filter, t.wrap);
   }

@@ -2,6 +2,7 @@
 #include "engine/render/texture.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/files.hpp"
@@ -95,6 +96,33 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 
 void Texture2D::Fill(Color32 c) {
   std::fill(pixels_.begin(), pixels_.end(), c);
+}
+
+void Texture2D::Apply() {
+  fullVersion_ = ++version_;
+}
+
+void Texture2D::ApplyRows(int firstRow, int lastRow) {
+  firstRow = std::max(0, firstRow);
+  lastRow = std::min(height_ - 1, lastRow);
+  if (firstRow > lastRow) return;
+  ++version_;
+  rowChanges_[version_ % kRowHistory] = RowChange{version_, firstRow, lastRow};
+}
+
+bool Texture2D::ChangedRowsSince(uint64_t version, int* firstRow, int* lastRow) const {
+  if (version < fullVersion_ || version >= version_ || version_ - version > kRowHistory)
+    return false;
+  int first = height_, last = -1;
+  for (uint64_t v = version + 1; v <= version_; ++v) {
+    const RowChange& c = rowChanges_[v % kRowHistory];
+    if (c.version != v) return false;
+    first = std::min(first, c.first);
+    last = std::max(last, c.last);
+  }
+  *firstRow = first;
+  *lastRow = last;
+  return first <= last;
 }
 
 void Texture2D::Resize(int width, int height, Color32 fill) {

@@ -47,8 +47,15 @@ class Texture2D {
   void Resize(int width, int height, Color32 fill = Color32(0, 0, 0, 0));
 
   // Call after changing pixels: renderers re-upload when the version moves.
-  void Apply() { ++version_; }
+  void Apply();
+  // Call after changing only rows `firstRow` to `lastRow` (inclusive, clamped): a renderer that
+  // holds a recent version uploads just the rows changed since.
+  void ApplyRows(int firstRow, int lastRow);
   uint64_t Version() const { return version_; }
+  // The rows changed since `version`, when only rows changed since then and the changes are
+  // still remembered (the last kRowHistory); false when the whole texture must be uploaded.
+  bool ChangedRowsSince(uint64_t version, int* firstRow, int* lastRow) const;
+  static constexpr int kRowHistory = 16;
 
   std::string name;
   FilterMode filter = FilterMode::Bilinear;
@@ -58,6 +65,14 @@ class Texture2D {
   int width_ = 0, height_ = 0;
   std::vector<Color32> pixels_;
   uint64_t version_ = 1;
+  // The row ranges of the latest ApplyRows calls, by the version each made; a full Apply
+  // forgets them.
+  struct RowChange {
+    uint64_t version = 0;
+    int first = 0, last = -1;
+  };
+  RowChange rowChanges_[kRowHistory];
+  uint64_t fullVersion_ = 1;  // The version the last full change made.
 };
 
 // A rectangle of a texture, in pixels, with a border for nine-slice drawing.

@@ -42,15 +42,10 @@ std::shared_ptr<Engine::Texture2D> StencilTexture(const std::vector<TextureHand>
 bool HasTextureEntry(const std::vector<TextureHand>& textures, int handId);
 
 // A stencil slot gives every renderer `texture` on a white material; otherwise each renderer k
-// loses its main texture when the slot is cleared and takes its saved paint k when there is one.
+// loses its main texture when the slot is cleared and takes its saved paint k when there is one
+// (on a white material: the painted image holds the model's colours too).
 // Each renderer gets its own material, so models sharing a material are not changed.
 void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
            const DataLocal::DataSlotHand& slot, const std::shared_ptr<Engine::Texture2D>& texture);
 
 }  // namespace HandLook
-
-namespace Base64 {
-std::string Encode(std::string_view bytes);
-// False (and `out` unchanged) for text that is not standard padded Base64.
-bool Decode(std::string_view text, std::string& out);
-}  // namespace Base64

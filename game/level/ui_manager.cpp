@@ -332,8 +332,29 @@ void UIManager::OpenPopUpShop() {
 }
 
 void UIManager::OpenPopUpInventory() {
-  NotBuilt("OpenPopUpInventory(slot " +
-           std::to_string(GameData::Data ? GameData::Data->IndexSlot : 0) + "): the inventory");
+  const int32_t index = GameData::Data ? GameData::Data->IndexSlot : 0;
+  // Until the inventory exists, its edit action on the selected slot is the way to the
+  // workshop.
+  GameManager* gm = GameManager::instance.Get();
+  const auto& slots = GameData::Data ? GameData::Data->SlotHands
+                                     : std::vector<std::shared_ptr<DataLocal::DataSlotHand>>{};
+  const bool inRange = index >= 0 && static_cast<size_t>(index) < slots.size();
+  // The first-hand tutorial waits for the inventory's entry of the new hand, which the workshop
+  // does not show: while it is up, Hands opens nothing and the tutorial steps aside.
+  const bool tutorialUp = m_TutorialGame && m_TutorialGame->ActiveInHierarchy();
+  if (tutorialUp) {
+    NotBuilt("OpenPopUpInventory(slot " + std::to_string(index) + "): the inventory");
+    return;
+  }
+  if (gm == nullptr || !inRange || !slots[static_cast<size_t>(index)]) {
+    NotBuilt("OpenPopUpInventory(slot " + std::to_string(index) +
+             "): the inventory, and there is no slot to edit");
+    return;
+  }
+  Engine::Log::Info("OpenPopUpInventory(slot " + std::to_string(index) +
+                    "): the inventory is not built yet; the workshop opens on the selected slot");
+  gm->SetSlotHandEdit(slots[static_cast<size_t>(index)]);
+  LoadingScene("Paint");
 }
 
 void UIManager::OpenPopUpInventoryEdit() {

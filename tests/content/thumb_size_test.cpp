@@ -7,6 +7,7 @@
 
 #include "content/game/screens/screens.hpp"
 #include "content/game/ui_art.hpp"
+#include "content/game/workshop/workshop.hpp"
 #include "engine/core/core.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
@@ -85,6 +86,17 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
   }
   for (GameObject* screen : {ui->m_GameUI.Get(), ui->m_HomeUI.Get()})
     ExpectThumbSized(screen, screen->GetName());
+}
+
+TEST_F(ThumbSizeTest, TheWorkshopPanelsButtonsAreThumbSized) {
+  Content::Workshop::RegisterPanelTemplates();
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
+  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+    GameObject* panel = Template::Find(name)->Instantiate(canvas->GetTransform());
+    ExpectThumbSized(panel, name);
+    Object::Destroy(panel);
+    Frames(1);
+  }
 }
 
 TEST_F(ThumbSizeTest, TheAdvertisementMockUpsButtonsAreThumbSized) {

@@ -3,12 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/core/core.hpp"
 #include "game/save/game_data.hpp"
 
 namespace TestSupport {
+
+// Writes `record` where a game run with `dataDir` reads it.
+inline void WriteRecord(const std::string& dataDir, const DataLocal::GameDataLocal& record) {
+  std::filesystem::create_directories(dataDir + "/data/Velora");
+  ASSERT_TRUE(Engine::Files::WriteAtomically(
+      dataDir + "/data/Velora/Pinwhistle.txt",
+      DataLocal::JsonCodec<DataLocal::GameDataLocal>::Write(record)));
+}
 
 inline DataLocal::GameDataLocal SavedRecord(const std::string& dataDir) {
   auto text = Engine::Files::ReadAll(dataDir + "/data/Velora/Pinwhistle.txt");

@@ -47,6 +47,14 @@ TEST(ScriptParseTest, ABadLineIsRefusedWithItsNumberAndReason) {
       {"{\"tap_at\": [1.5, 0]}", "screen fractions from 0 to 1"},
       {"{\"tap_at\": [0.5]}", "must be [x, y]"},
       {"{\"drag\": [[0, 0], [1, 1]]}", "needs \"seconds\""},
+      {"{\"drag\": [[0, 0]], \"seconds\": 1}", "two or more points"},
+      {"{\"drag\": [\"\", [1, 1]], \"seconds\": 1}", "non-empty text"},
+      {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"hold\": -1}", "\"hold\" must be"},
+      {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"screenshot\": \"a.png\"}",
+       "needs \"shot_at\""},
+      {"{\"drag\": [[0, 0], [1, 1]], \"seconds\": 1, \"screenshot\": \"a.png\", "
+       "\"shot_at\": 2}",
+       "before the drag ends"},
       {"{\"pinch\": [[0.5, 0.5], [0.5, 0.5]], \"spread\": 1, \"seconds\": 1}", "must start apart"},
       {"{\"tap\": \"a\", \"seconds\": 2}", "\"seconds\" does not belong to a \"tap\" step"},
       {"{\"tap\": \"a\", \"log\": \"b\"}", "has both"},
@@ -71,6 +79,7 @@ class FingerProbe : public TestSupport::WorldTest {
     int touching;
     float separation;  // Between the first two fingers, pixels.
     bool anyUp, anyTap;
+    Engine::Vector2 first;  // The first finger's position.
   };
   std::vector<Seen> RunScript(const std::string& text, float seconds) {
     Engine::Screen::SetSize(1080, 1920);
@@ -81,7 +90,8 @@ class FingerProbe : public TestSupport::WorldTest {
     // Once per test: the probe and the driver live as long as the test's world.
     World().AddSystem(Engine::FramePhase::Pointer, [&] {
       const auto& f = Engine::Input::GetFingers();
-      Seen s{Engine::Input::GetTouchCount(), 0, false, false};
+      Seen s{Engine::Input::GetTouchCount(), 0, false, false, {}};
+      if (!f.empty()) s.first = f[0].screenPosition;
       if (f.size() >= 2)
         s.separation = Engine::Vector2::Distance(f[0].screenPosition, f[1].screenPosition);
       for (const auto& finger : f)
@@ -118,6 +128,23 @@ TEST_F(FingerProbe, AHoldStaysDownItsTimeAndIsNoTap) {
     down += s.touching == 1, tapped |= s.anyTap;
   EXPECT_NEAR(down, 30, 2) << "half a second at 60 frames a second";
   EXPECT_FALSE(tapped) << "too long for a tap";
+}
+
+TEST_F(FingerProbe, ADragHoldsItsFirstPointThenPassesEveryPointAtAnEvenSpeed) {
+  // Across the middle, then up: 540 + 768 pixels in one second, after a quarter second's hold.
+  std::vector<Seen> drag = RunScript(
+      "{\"drag\": [[0.0, 0.5], [0.5, 0.5], [0.5, 0.1]], \"hold\": 0.25, \"seconds\": 1.0}\n", 1.6f);
+  ASSERT_GT(drag.size(), 60u);
+  EXPECT_EQ(drag[1].touching, 1);
+  EXPECT_NEAR(drag[14].first.x, 0.0f, 1.0f) << "still held at the start";
+  // A third of the way along in time, 436 pixels along the path: on the first leg.
+  EXPECT_NEAR(drag[15 + 20].first.x, 436.0f, 25.0f);
+  EXPECT_NEAR(drag[15 + 20].first.y, 960.0f, 1.0f);
+  // Two thirds: 872 pixels, past the corner and 332 up the second leg.
+  EXPECT_NEAR(drag[15 + 40].first.x, 540.0f, 1.0f);
+  EXPECT_NEAR(drag[15 + 40].first.y, 960.0f + 332.0f, 25.0f);
+  EXPECT_TRUE(script_->Finished());
+  EXPECT_EQ(Engine::Input::GetTouchCount(), 0);
 }
 
 class ScriptRunTest : public ::testing::Test {

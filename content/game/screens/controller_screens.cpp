@@ -36,47 +36,6 @@ Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
 }
 
-// An element anchored to a point of its parent (a screen corner, an edge's middle).
-GameObject* Anchored(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
-                     Vector2 size) {
-  GameObject* go = Ui::Node(name, parent);
-  RectTransform* rt = Ui::RectOf(go);
-  rt->SetAnchors(anchor, anchor);
-  rt->SetSizeDelta(size);
-  rt->SetAnchoredPosition(position);
-  return go;
-}
-
-// A gentle endless bob of `t` by `offset`, for pointers that call attention to themselves.
-void Bob(Transform* t, Vector2 offset, float seconds) {
-  const Vector3 start = t->GetLocalPosition();
-  TweenShortcuts::LocalMove(t, start + Vector3(offset.x, offset.y, 0), seconds)
-      .SetEase(Ease::InOutSine)
-      .SetLoops(-1, LoopType::Yoyo)
-      .SetUnscaled(true);
-}
-void Pulse(Transform* t, float scale, float seconds) {
-  TweenShortcuts::Scale(t, scale, seconds)
-      .SetEase(Ease::InOutSine)
-      .SetLoops(-1, LoopType::Yoyo)
-      .SetUnscaled(true);
-}
-
-// A pointing hand whose picture bobs inside a holder that code may place; the fingertip is at
-// the holder's position.
-GameObject* Pointer(const std::string& name, Transform* parent, float size, float angle = 0.0f) {
-  GameObject* holder = Ui::Placed(name, parent, {0, 0}, {size, size});
-  Ui::RectOf(holder)->SetPivot({0.5f, 1.0f});
-  GameObject* art = Ui::Placed("Hand", holder->GetTransform(), {0, 0}, {size, size});
-  art->GetTransform()->SetLocalEulerAngles({0, 0, angle});
-  Ui::AddImage(Ui::Placed("Shadow", art->GetTransform(), {6, -6}, {size, size}),
-               Color(0, 0, 0, 0.35f), IconSprite(Icon::PointingHand));
-  Ui::AddImage(Ui::Stretched("Picture", art->GetTransform()), Color::White(),
-               IconSprite(Icon::PointingHand));
-  Bob(art->GetTransform(), {0, -24}, 0.45f);
-  return holder;
-}
-
 // The first map's pointer: a finger pressed on the screen that sweeps side to side ("Drag")
 // until the player drags, then, moved onto the scope button, taps at it ("Tutorial").
 std::shared_ptr<AnimatorController> DragPointerController() {

@@ -104,4 +104,17 @@ Engine::Image* Picture(const std::string& name, Engine::Transform* parent, Engin
                        Engine::Vector2 size, std::shared_ptr<Engine::Sprite> sprite,
                        const Engine::Color& color = Engine::Color::White());
 
+// An element anchored to a point of its parent (a screen corner, an edge's middle).
+Engine::GameObject* Anchored(const std::string& name, Engine::Transform* parent,
+                             Engine::Vector2 anchor, Engine::Vector2 position,
+                             Engine::Vector2 size);
+// A gentle endless bob of `t` by `offset`, and a pulse of its scale, on real time: for pointers
+// and buttons that call attention to themselves.
+void Bob(Engine::Transform* t, Engine::Vector2 offset, float seconds);
+void Pulse(Engine::Transform* t, float scale, float seconds);
+// A pointing hand whose picture bobs inside a holder that code may place; the fingertip is at
+// the holder's position. It takes no touches.
+Engine::GameObject* Pointer(const std::string& name, Engine::Transform* parent, float size,
+                            float angle = 0.0f);
+
 }  // namespace Content::Game::Screens

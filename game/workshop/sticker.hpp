@@ -1,0 +1,26 @@
+// The stage root of the paint-and-sticker route: it makes the slot's paintable hand model with
+// fresh textures named after the slot, and in the end saves what was painted on it.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/behaviour.hpp"
+#include "game/level/level_config.hpp"
+#include "game/save/game_data_local.hpp"
+
+class Sticker : public Engine::Behaviour {
+ public:
+  std::shared_ptr<DataLocal::DataSlotHand> m_DataSlot;
+  Engine::Ref<Engine::Transform> m_HandPaint;
+  // The model's local z allowed by the pinch zoom.
+  float distanceMin = 0.7f;
+  float distanceMax = 1.3f;
+
+  // Makes the configuration's paint model under the stage with fresh textures for the slot;
+  // without a configuration or slot the stage stays empty (logged).
+  void Initialized(const DataHandConfig* handConfig,
+                   std::shared_ptr<DataLocal::DataSlotHand> dataSlot);
+  // Saves every paintable texture under the stage, in hierarchy order, under the slot's save
+  // names, and marks the slot's save entry as painted (not a stencil).
+  void Save();
+};
