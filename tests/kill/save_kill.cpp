@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/core/application.hpp"
+#include "engine/core/base64.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/prefs.hpp"
 #include "engine/render/texture.hpp"
@@ -61,7 +62,7 @@ void Say(const std::string& line) {
 std::string Paint(int level) {
   Engine::Texture2D t(16, 16, Engine::Color32(40, 90, 200, 255));
   t.SetPixel(0, 0, Engine::Color32(level & 0xff, (level >> 8) & 0xff, 0, 255));
-  return Base64::Encode(t.EncodePNG());
+  return Engine::Base64::Encode(t.EncodePNG());
 }
 
 int PaintLevel() {
