@@ -104,10 +104,11 @@ int Host::Run(World& world, ScriptDriver* script) {
           const double now = emscripten_get_now() / 1000.0;
           if (now - l->lastStep < 0.75 / target) return;
         }
-        l->lastStep = emscripten_get_now() / 1000.0;
+        const double began = emscripten_get_now();
+        l->lastStep = began / 1000.0;
         const bool going = l->host->Frame(*l->world);
         ++l->frames;
-        Platform::PublishWebFrame(Time::FrameCount());
+        Platform::PublishWebFrame(Time::FrameCount(), emscripten_get_now() - began);
         const bool limitReached = going && l->host->LimitReached(l->frames);
         if (going && !limitReached) return;
         emscripten_cancel_main_loop();

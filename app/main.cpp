@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     if (options.demoScene == "paint")
       Content::Demo::StartPaint();
     else
-      Content::Demo::Start();
+      Content::Demo::Start(options.crowd);
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
     Content::Game::Start();

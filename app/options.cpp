@@ -141,6 +141,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.scriptFile = v;
          return "";
        }},
+      {"--crowd",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || n < 0 || n > 20000)
+           return "--crowd needs a number of figures from 0 to 20000";
+         o.crowd = static_cast<int>(n);
+         return "";
+       }},
       {"--autoplay",
        [&](const std::string& v) -> std::string {
          long long n = 0;
@@ -205,6 +213,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (o.crowd > 0 && (!o.demo || !o.demoScene.empty()))
+    r.error = "--crowd fills the demo scene: it needs --demo";
   return r;
 }
 
@@ -241,6 +251,8 @@ std::string UsageText(const std::string& program) {
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"
          "                         the values it serves are activated for the next start\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
+         "  --crowd N              with --demo: N more figures drawn from their baked\n"
+         "                         animation (the instanced crowd)\n"
          "  --demo=paint           open the mesh-painting demo scene instead\n"
          "  --help                 show this text\n"
          "\n"

@@ -37,6 +37,7 @@ struct Options {
   bool autoplaySkillGiven = false;
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
+  int crowd = 0;           // Baked figures added to the demo scene.
   std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
   bool help = false;
 

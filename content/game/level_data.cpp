@@ -134,6 +134,21 @@ std::optional<LevelLayout> ReadLevel(const json& j, size_t index,
     else
       r.Fail("has a vehicle that cannot be read");
   }
+  const json& stands = r.List("stands");
+  for (size_t i = 0; i < stands.size(); ++i) {
+    Reader t(stands[i], r.Where() + " stands[" + std::to_string(i) + "]", errors);
+    Stands st;
+    st.position = t.Vec3("position", {}, true);
+    st.yaw = t.Float("yaw", st.yaw, -720, 720);
+    st.width = t.Float("width", st.width, 1, 200);
+    st.rows = t.Int("rows", st.rows, false, 1, 40);
+    st.base = t.Float("base", st.base, 0, 50);
+    st.seat = t.Float("seat", st.seat, 0.3f, 5);
+    if (t.ok())
+      l.stands.push_back(st);
+    else
+      r.Fail("has stands that cannot be read");
+  }
   if (!r.ok()) return std::nullopt;
   return l;
 }

@@ -19,7 +19,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
        "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
        "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
        "shots",      "--script",   "s.jsonl",  "--content",   "c",
-       "--demo"});
+       "--demo",     "--crowd",    "2000"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -36,6 +36,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.scriptFile, "s.jsonl");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.crowd, 2000);
 
   const App::ParseResult bot =
       App::ParseOptions({"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7"});
@@ -73,6 +74,9 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
+      {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
+      {{"--demo=paint", "--crowd", "5"}, "--crowd fills the demo scene"},
+      {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
       {{"--autoplay-skill", "off=2"},
        "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
       {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},
