@@ -1,11 +1,13 @@
-// Feeds arbitrary text to each data table's reader (a table given with --content): the first
-// byte picks the table, the rest is its text. A reader may find nothing usable, never crash.
+// Feeds arbitrary text to each data table's reader (a table given with --content), and to the
+// baked animations' clip lists: the first byte picks the table ('0' to '8'), the rest is its
+// text. A reader may find nothing usable, never crash.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "content/game/level_data.hpp"
 #include "content/game/screens/screens.hpp"
+#include "content/humans/baked_humans.hpp"
 #include "engine/core/core.hpp"
 #include "framework/ads/ads_settings.hpp"
 #include "framework/analytics/analytics_settings.hpp"
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::vector<std::string> errors;
-  switch (data[0] % 8) {
+  const int table = data[0] >= '0' && data[0] <= '8' ? data[0] - '0' : data[0] % 9;
+  switch (table) {
     case 0:
       for (const L::LevelLayout& l : L::ParseLevels(text, &errors))
         FuzzSupport::Check(!l.humans.empty() && l.humans.size() <= 6, "a level with humans");
@@ -43,10 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FuzzSupport::Check(Content::Game::Screens::ParseDailyRewards(text).size() == 7,
                          "seven reward days");
       break;
-    default: {
+    case 7: {
       // Entries are assets of a world; each input's go with its world.
       Engine::World world;
       Quillmoor::RemoteConfig::LoadConfigs(text);
+      break;
+    }
+    default: {
+      Content::Humans::ClipList list;
+      std::string error;
+      if (!Content::Humans::ParseClipList(text, &list, &error))
+        FuzzSupport::Check(!error.empty(), "a clip list refused says why");
       break;
     }
   }
