@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
       Content::Demo::Start(options.crowd);
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
-    Content::Game::Start();
+    Content::Game::StartOptions start;
+    start.developerTools = options.devTools;
+    start.levelRun = options.gameScene;
+    Content::Game::Start(start);
   }
   const int status = host.Run(world, script.get());
   return autoplay ? autoplay->Finish(status) : status;

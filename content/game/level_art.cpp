@@ -10,16 +10,20 @@
 #include <vector>
 
 #include "content/audio/sounds.hpp"
+#include "content/game/shared_assets.hpp"
 #include "content/humans/baked_humans.hpp"
 #include "content/humans/human_models.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/paint/paint.hpp"
 #include "engine/physics/physics.hpp"
+#include "framework/common/common.hpp"
+#include "framework/utils/extensions.hpp"
 #include "game/baked_animation/baked_animator.hpp"
 #include "game/hand/hand.hpp"
 #include "game/level/human.hpp"
 #include "game/level/human_motion.hpp"
+#include "game/screens/audio_manager.hpp"
 
 namespace Content::Level::Art {
 
@@ -331,6 +335,89 @@ void Bars(Transform* parent, Vector3 from, Vector3 to, int count, const Color& c
 
 }  // namespace
 
+namespace {
+
+// A chime when a human lands in the cage: the shell's trigger messages, one of two sounds at
+// random, through the game's sound source (so the sound setting applies).
+class CageCheer : public Behaviour {
+ public:
+  Ref<Quillmoor::Common::Trigger> trigger;
+  Ref<Quillmoor::Common::PlayAudioRandom> chime;
+  void Start() override {
+    Quillmoor::Common::PlayAudioRandom* c = chime.Get();
+    if (c != nullptr && !c->audioSource)
+      if (auto* sounds = GameObject::FindObjectOfType<AudioManager>())
+        c->audioSource = sounds->m_AudioSource;
+    if (Quillmoor::Common::Trigger* t = trigger.Get()) {
+      Ref<Quillmoor::Common::PlayAudioRandom> play = chime;
+      t->onTriggerEnter.AddListener(this, [play](Collider& other) {
+        if (play && other.GetGameObject()->GetComponentInParent<Velora::Human>() != nullptr)
+          play->PlayOneShot();
+      });
+    }
+  }
+};
+
+void AddCageCheer(GameObject* cage) {
+  auto* trigger = cage->AddComponent<Quillmoor::Common::Trigger>();
+  auto* chime = cage->AddComponent<Quillmoor::Common::PlayAudioRandom>();
+  chime->audioClips = {Content::Sounds::Make(Content::Sounds::Effect::Coin),
+                       Content::Sounds::Make(Content::Sounds::Effect::FinishDIY)};
+  auto* cheer = cage->AddComponent<CageCheer>();
+  cheer->trigger = trigger;
+  cheer->chime = chime;
+}
+
+// Sets its follower's offset, when it starts, to just above everything drawn of the target.
+class AboveTarget : public Behaviour {
+ public:
+  float clearance = 0.9f;
+  void Start() override {
+    auto* follow = GetComponent<Quillmoor::Common::KeepFollow>();
+    Transform* target = follow != nullptr ? follow->target.Get() : nullptr;
+    if (target == nullptr) return;
+    const Bounds b = Quillmoor::Utils::TransformExtensions::GetBounds(target);
+    follow->offset = {0, b.Max().y + clearance - target->GetPosition().y, 0};
+  }
+};
+
+std::shared_ptr<Material> MarkerMaterial() {
+  static const std::shared_ptr<Material> material = [] {
+    Painter p(64, 64);
+    const auto arrow = [](float r) {
+      return [r](Vector2 q) {
+        const float stem = Segment({32, 58}, {32, 18}, r)(q);
+        const float left = Segment({14, 30}, {32, 10}, r)(q);
+        const float right = Segment({50, 30}, {32, 10}, r)(q);
+        return std::min(stem, std::min(left, right));
+      };
+    };
+    p.Fill(arrow(8.0f), Color::FromHex(0x1e1e24));
+    p.Fill(arrow(5.0f), Color::FromHex(0xffd23f));
+    auto m = Material::Create("Cage Marker", Color::White(), false);
+    m->SetMainTexture(p.Done());
+    m->SetTransparent(true);
+    m->SetDoubleSided(true);
+    return m;
+  }();
+  return material;
+}
+
+// An arrow over the cage that always faces the camera: where the humans go.
+void AddCageMarker(Transform* parent, Transform* cage) {
+  GameObject* marker = GameObject::Create("CageMarker", parent);
+  marker->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateQuad(1.2f));
+  marker->AddComponent<MeshRenderer>()->SetSharedMaterial(MarkerMaterial());
+  auto* face = marker->AddComponent<Quillmoor::Common::Billboard>();
+  face->mainCamera = Game::Shared<Quillmoor::Variables::CameraVariable>(Game::kMainCameraVariable);
+  auto* follow = marker->AddComponent<Quillmoor::Common::KeepFollow>();
+  follow->target = cage;
+  follow->offset = {0, kCageHeight + 0.9f, 0};
+  marker->AddComponent<AboveTarget>();
+}
+
+}  // namespace
+
 Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
   const Color metal = Color::FromHex(0xaab4c3);
   const Color frame = Color::FromHex(0x2b5ea8);
@@ -389,6 +476,8 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
 
   auto* cage = root->AddComponent<Cage>();
   root->AddComponent<Animator>()->SetController(DoorController());
+  AddCageCheer(root);
+  AddCageMarker(parent, root->GetTransform());
   // The camera stands in front of the door, above it, looking in.
   GameObject* view = GameObject::Create("posCamera", r);
   view->GetTransform()->SetLocalPosition({0.8f, 3.4f, -7.0f});
