@@ -193,6 +193,10 @@ float Font::Advance(uint32_t cp, float size) const {
   return static_cast<float>(impl_->UnscaledAdvance(cp)) * impl_->Scale(size);
 }
 
+bool Font::HasGlyph(uint32_t codepoint) const {
+  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
+}
+
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
   return static_cast<float>(impl_->UnscaledKerning(left, right)) * impl_->Scale(size);
 }

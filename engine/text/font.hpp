@@ -34,6 +34,8 @@ class Font {
   float Advance(uint32_t codepoint, float size) const;
   float Kerning(uint32_t left, uint32_t right, float size) const;
   float MeasureWidth(std::string_view text, float size) const;
+  // Whether the font draws the character itself rather than its box glyph.
+  bool HasGlyph(uint32_t codepoint) const;
   // Lines of at most `maxWidth` pixels: breaks at spaces, splits words longer than a line,
   // keeps explicit line breaks. A `maxWidth` of 0 or less only splits at line breaks.
   std::vector<std::string> WrapLines(std::string_view text, float size, float maxWidth) const;

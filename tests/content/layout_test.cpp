@@ -1,6 +1,6 @@
 // The game's screens on three phone shapes with their notches and rounded corners: every control
-// lies inside the safe area and on the screen. The shapes are 9:16, 9:19.5 and 3:4, each with
-// the insets such a device reports.
+// lies inside the safe area and on the screen, and every text draws in the fonts the browser
+// ships. The shapes are 9:16, 9:19.5 and 3:4, each with the insets such a device reports.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,6 +21,7 @@
 #include "game/level/level_run.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
+#include "tests/support/shipped_fonts.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -109,6 +110,8 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
       ++checked;
     }
     EXPECT_GT(checked, 0) << where;
+    for (Text* text : root->GetComponentsInChildren<Text>(true))
+      TestSupport::ExpectDrawable(text->GetText(), where + ": " + text->GetGameObject()->GetPath());
   }
   GameObject* host_ = nullptr;
 };
