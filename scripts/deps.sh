@@ -11,6 +11,7 @@ packages=(
   gnuplot-nox
   clang-14 libclang-rt-14-dev
   strace
+  optipng
 )
 
 missing=()
