@@ -117,11 +117,17 @@ class Painter {
         static_cast<int>(std::min(static_cast<float>(W() - 1), std::floor(shape.box.x1 - 0.5f)));
     const int y1 =
         static_cast<int>(std::min(static_cast<float>(H() - 1), std::floor(shape.box.y1 - 0.5f)));
+    // An opaque colour wholly covering a pixel replaces it, as the blend would.
+    const Color32 solid(Color(c.r, c.g, c.b, 1.0f));
+    Color32* pixels = tex_->MutablePixels().data();
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
         const float cover = Clamp01(0.5f - shape({x + 0.5f, y + 0.5f}));
         if (cover <= 0.0f) continue;
-        Blend(x, y, c, cover * c.a);
+        if (cover >= 1.0f && c.a == 1.0f)
+          pixels[static_cast<size_t>(y) * W() + x] = solid;
+        else
+          Blend(x, y, c, cover * c.a);
       }
   }
   void Blend(int x, int y, const Color& c, float a) {
