@@ -167,9 +167,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       inlineValue = true;
     }
     if (name == "--demo" && inlineValue) {
-      if (value != "paint") {
+      if (value != "paint" && value != "preview") {
         r.error =
-            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+            "--demo takes no value, =paint for the mesh-painting demo or =preview for the "
+            "render-to-texture demo, not '" +
+            value + "'";
         return r;
       }
       o.demo = true;
@@ -242,6 +244,7 @@ std::string UsageText(const std::string& program) {
          "                         the values it serves are activated for the next start\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
          "  --demo=paint           open the mesh-painting demo scene instead\n"
+         "  --demo=preview         open the render-to-texture demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

@@ -37,7 +37,7 @@ struct Options {
   bool autoplaySkillGiven = false;
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
-  std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
+  std::string demoScene;   // Which one: empty for the main demo, "paint" or "preview".
   bool help = false;
 
   int ScreenWidth() const { return width > 0 ? width : (headless ? 1080 : 540); }
