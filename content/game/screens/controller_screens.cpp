@@ -362,6 +362,9 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   ui.m_NewHandUI = Template::Find(kNewHandUI);
   ui.m_BonusCoinUI = Template::Find(kBonusCoinUI);
   ui.m_RatingUI = Template::Find(kRatingUI);
+  ui.m_InventoryUI = Template::Find(kInventoryUI);
+  ui.m_RenameHandUI = Template::Find(kRenameHandUI);
+  ui.m_ShopUI = Template::Find(kShopUI);
 }
 
 }  // namespace Content::Game::Screens
