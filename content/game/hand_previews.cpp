@@ -50,8 +50,10 @@ Bounds ModelBounds(GameObject* model) {
 void Frame(Camera* eye, const Bounds& b, const Quaternion& view, bool turning) {
   const Vector3 e = b.extents;
   const float across = turning ? std::sqrt(e.x * e.x + e.z * e.z) : std::max(e.x, e.z);
-  const float half = std::max({e.y, across, 0.05f}) * 1.12f;
-  const float distance = half / std::tan(kFieldOfView * 0.5f * Mathf::Deg2Rad) + across;
+  // A turning model needs room for its widest side; a still one fills its picture.
+  const float half = std::max({e.y, across, 0.05f}) * (turning ? 1.1f : 1.04f);
+  const float distance =
+      half / std::tan(kFieldOfView * 0.5f * Mathf::Deg2Rad) + (turning ? across : 0.0f);
   Transform* t = eye->GetTransform();
   t->SetPosition(b.center - (view * Vector3::Forward()) * distance);
   t->SetRotation(view);

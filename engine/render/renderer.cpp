@@ -65,6 +65,11 @@ class RenderRecorder {
       }
 
     std::vector<Camera*> cameras = Camera::GetAllCameras();
+    // A camera being destroyed draws no more, as the renderers being destroyed with it do not:
+    // its target texture keeps the last picture it drew.
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
+                                 [](const Camera* c) { return c->IsDestroyed(); }),
+                  cameras.end());
     // Cameras drawing into textures first: whatever shows such a texture shows this frame's.
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](const Camera* c) { return c->GetTargetTexture() != nullptr; });

@@ -229,9 +229,9 @@ GameObject* BuildShop(Transform* parent) {
   Ui::AddImage(lock, Colors::HudChip.WithAlpha(0.9f), Rounded(75));
   Picture("Padlock", lock->GetTransform(), {-190, 0}, {100, 100}, IconSprite(Icon::Lock),
           Colors::Gold);
-  Label("Note", lock->GetTransform(), {40, 30}, {340, 60}, "Unlocks at", 40, Color::White());
-  ui->txt_Lock = Ui::AddLabel(Ui::Placed("txt_Lock", lock->GetTransform(), {40, -28}, {340, 70}),
-                              "", 62, Colors::Gold, true);
+  Label("Note", lock->GetTransform(), {40, 34}, {340, 56}, "Unlocks at", 38, Color::White());
+  ui->txt_Lock = Ui::AddLabel(Ui::Placed("txt_Lock", lock->GetTransform(), {40, -26}, {340, 86}),
+                              "", 56, Colors::Gold, true);
   lock->SetActive(false);
   ui->m_LockHand = lock;
 
