@@ -407,10 +407,16 @@ Engine::Routine TutorialGame::Run() {
             if (!self) return;
             self->value = 3;
             if (Engine::Button* b = self->btn_Edit.Get()) {
-              // Back into the inventory, which the workshop reopens later.
-              Reparent(b->GetTransform(), self->parentBtnEdit_.Get());
-              b->GetTransform()->SetSiblingIndex(sibling);
               b->onClick.RemoveListener(*listener);
+              // Back into the inventory; when the tap closed it (on its way to the workshop),
+              // the button goes with it.
+              Engine::Transform* parent = self->parentBtnEdit_.Get();
+              if (parent == nullptr || parent->GetGameObject()->IsDestroyed()) {
+                Engine::Object::Destroy(b->GetGameObject());
+              } else {
+                Reparent(b->GetTransform(), parent);
+                b->GetTransform()->SetSiblingIndex(sibling);
+              }
             }
             self->GetGameObject()->SetActive(false);
             Screens::Save().IsTutorialInGame = true;
