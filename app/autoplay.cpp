@@ -14,13 +14,21 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
 #include "game/level/input_scope.hpp"
 #include "game/save/game_data.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/screen_common.hpp"
+#include "game/screens/shop.hpp"
+#include "game/workshop/clear.hpp"
+#include "game/workshop/diy_manager.hpp"
+#include "game/workshop/hand_paint.hpp"
+#include "game/workshop/paint_ui.hpp"
 
 namespace App {
 
@@ -47,6 +55,17 @@ constexpr float kScopeBelow = 0.16f;
 constexpr float kLookDistance = 100.0f;
 // Seconds between two looks at the screen while no gesture is under way.
 constexpr double kLookEvery = 0.05;
+// The workshop: how long the wiper and a spray can are held before they work, how long a wipe
+// or a spray takes, the wipes tried before giving up on a hand, and how long the bot waits on a
+// stage it does not know before it goes home by the back button.
+constexpr double kWipeHold = 0.4, kWipeSeconds = 6.0;
+constexpr double kSprayHold = 1.2, kSpraySeconds = 3.0;
+constexpr int kMaxWipes = 4;
+constexpr double kUnknownStageSeconds = 10.0;
+// The workshop's buttons that carry a visit on, by name, for the stages still to come: the name
+// entry's submit, the sticker and stencil panels' finish, the assembly's next.
+constexpr const char* kWorkshopForward[] = {"btn_Submit", "btn_Finish", "btn_Next",
+                                            "OnClickBtnNext"};
 
 std::mutex errorMutex;
 
@@ -110,6 +129,63 @@ int StandingHumans() {
   for (Human* h : GameObject::FindObjectsOfType<Human>(false))
     standing += h->IsLive() ? 1 : 0;
   return standing;
+}
+
+// Whether `go` shows inside the list window clipping it (a page of a list), or has none.
+bool InsideItsWindow(GameObject* go) {
+  auto* rect = dynamic_cast<RectTransform*>(go->GetTransform());
+  if (rect == nullptr) return true;
+  for (Transform* t = go->GetTransform()->GetParent(); t != nullptr; t = t->GetParent()) {
+    auto* window = dynamic_cast<RectTransform*>(t);
+    if (window == nullptr || window->GetGameObject()->GetComponent<RectMask2D>() == nullptr)
+      continue;
+    Canvas::ForceUpdateCanvases();
+    Vector3 mine[4], frame[4];
+    rect->GetWorldCorners(mine);
+    window->GetWorldCorners(frame);
+    const Vector3 c = (mine[0] + mine[2]) * 0.5f;
+    return c.x > frame[0].x && c.x < frame[2].x && c.y > frame[0].y && c.y < frame[2].y;
+  }
+  return true;
+}
+
+// A finger's way over `model` as the main camera shows it: rows from its top to its bottom,
+// turning at each end, starting from `from`.
+std::vector<Vector2> Zigzag(const GameObject* model, Vector2 from, int rows) {
+  std::vector<Vector2> points{from};
+  Camera* camera = Camera::GetMain();
+  bool any = false;
+  Bounds b;
+  for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(false)) {
+    if (!any)
+      b = r->GetWorldBounds();
+    else
+      b.Encapsulate(r->GetWorldBounds());
+    any = true;
+  }
+  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
+  Vector2 lo(0.25f * w, 0.3f * h), hi(0.75f * w, 0.65f * h);
+  if (any && camera != nullptr) {
+    lo = {w, h};
+    hi = {0, 0};
+    for (int i = 0; i < 8; ++i) {
+      const Vector3 corner = b.center + Vector3((i & 1) ? b.extents.x : -b.extents.x,
+                                                (i & 2) ? b.extents.y : -b.extents.y,
+                                                (i & 4) ? b.extents.z : -b.extents.z);
+      const Vector3 p = camera->WorldToScreenPoint(corner);
+      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    lo = {std::clamp(lo.x, 0.05f * w, 0.95f * w), std::clamp(lo.y, 0.1f * h, 0.9f * h)};
+    hi = {std::clamp(hi.x, 0.05f * w, 0.95f * w), std::clamp(hi.y, 0.1f * h, 0.9f * h)};
+  }
+  for (int row = 0; row < rows; ++row) {
+    const float y = hi.y - (hi.y - lo.y) * (static_cast<float>(row) + 0.5f) / rows;
+    const bool rightward = row % 2 == 0;
+    points.push_back({rightward ? lo.x : hi.x, y});
+    points.push_back({rightward ? hi.x : lo.x, y});
+  }
+  return points;
 }
 
 // The next number in [0, 1) of the bot's own sequence.
@@ -332,7 +408,10 @@ void Autoplay::Complete() {
   done_ = true;
   // A finger still down is lifted, so nothing is left pressed for the quit.
   if (gesture_ != Gesture::None && gestureFrame_ > 0)
-    Input::InjectTouch(0, TouchPhase::Canceled, gesture_ == Gesture::Tap ? tapAt_ : dragTo_);
+    Input::InjectTouch(0, TouchPhase::Canceled,
+                       gesture_ == Gesture::Tap    ? tapAt_
+                       : gesture_ == Gesture::Path ? path_.back()
+                                                   : dragTo_);
   gesture_ = Gesture::None;
   peakKb_ = std::max(peakKb_, ResidentKb());
   Print(Summary());
@@ -383,8 +462,37 @@ void Autoplay::Wait(double seconds) {
   waitUntil_ = Time::UnscaledTime() + seconds;
 }
 
+void Autoplay::StartPath(std::vector<Vector2> points, double hold, double seconds) {
+  if (points.empty()) return;
+  path_ = std::move(points);
+  pathHold_ = hold;
+  pathSeconds_ = seconds;
+  gesture_ = Gesture::Path;
+  gestureFrame_ = 0;
+}
+
 void Autoplay::StepGesture() {
   const int f = gestureFrame_++;
+  if (gesture_ == Gesture::Path) {
+    // Down on the first point, held still, then along the points at an even speed, then up.
+    const double now = Time::UnscaledTime();
+    if (f == 0) {
+      pathStart_ = now;
+      Input::InjectTouch(0, TouchPhase::Began, path_.front());
+      return;
+    }
+    const double moving = now - pathStart_ - pathHold_;
+    if (moving < 0.0) return;
+    if (moving < pathSeconds_) {
+      const float t = static_cast<float>(moving / pathSeconds_);
+      Input::InjectTouch(0, TouchPhase::Moved, ScriptDriver::PointAlong(path_, t));
+      return;
+    }
+    Input::InjectTouch(0, TouchPhase::Ended, path_.back());
+    gesture_ = Gesture::None;
+    Wait(0.3);
+    return;
+  }
   if (gesture_ == Gesture::Tap) {
     if (f == 0) {
       Input::InjectTouch(0, TouchPhase::Began, tapAt_);
@@ -472,7 +580,9 @@ void Autoplay::Decide() {
     readingId_ = 0;
     return;
   }
-  if (HandleAds() || HandlePopups() || HandleHome() || HandleLevel()) return;
+  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHands() || HandleHome() ||
+      HandleLevel())
+    return;
   readingId_ = 0;
 }
 
@@ -536,12 +646,14 @@ bool Autoplay::HandlePopups() {
                           : ButtonIn(reward->m_PlusCoin.Get(), "OnClickBtnNoThanks"));
     GameObject* panel = nullptr;
     const char* next = nullptr;
+    int shopping = 0;  // A hand to buy at home before the next level.
     if (Shown(reward->m_NoThank1)) {
       panel = reward->m_NoThank1.Get();
       next = "OnClickBtnBackToHome";
     } else if (Shown(reward->m_NoThanks)) {
       panel = reward->m_NoThanks.Get();
-      next = last ? "OnClickBtnBackToHome" : "OnClickBtnNextMap";
+      shopping = last ? 0 : HandToBuy();
+      next = last || shopping != 0 ? "OnClickBtnBackToHome" : "OnClickBtnNextMap";
     } else if (Shown(reward->m_Lose)) {
       panel = reward->m_Lose.Get();
       next = last ? "OnClickBtnBackToHome" : "OnClickBtnRetry";
@@ -553,18 +665,173 @@ bool Autoplay::HandlePopups() {
     // The first tap on the way out settles the level.
     if (!wasTapped && button->GetInstanceID() == lastTapId_ && inLevel_) {
       if (last) goingHome_ = true;
+      if (shopping != 0) SetErrand(Errand::Buy, shopping, 0);
       SettleLevel(next);
     }
     return busy;
   }
-  // The first-hand tutorial at home points at the inventory button.
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hands: the tutorial, the inventory, the shop, the workshop.
+
+void Autoplay::SetErrand(Errand errand, int hand, int paint) {
+  static const char* const kNames[] = {"none", "buy", "edit", "choose"};
+  if (errand != errand_ || hand != errandHand_ || paint != errandPaint_)
+    Log::Info(
+        std::string("Autoplay: at home, ") + kNames[static_cast<int>(errand)] +
+        (errand == Errand::None
+             ? std::string()
+             : " hand " + std::to_string(hand) +
+                   (errand == Errand::Buy ? std::string() : " copy " + std::to_string(paint))));
+  errand_ = errand;
+  errandHand_ = hand;
+  errandPaint_ = paint;
+}
+
+int Autoplay::HandToBuy() const {
+  const auto* d = DataLocal::GameData::Data.get();
+  Velora::GameManager* gm = Velora::GameManager::instance.Get();
+  ConfigHands* hands = gm != nullptr ? gm->ConfigHands() : nullptr;
+  if (d == nullptr || hands == nullptr || d->Coin < ShopUI::kPrice) return 0;
+  for (const DataHandConfig& c : hands->handConfigs)
+    if (d->CurrentLevel >= c.LevelUnlock && !Screens::OwnsHand(*d, c.Id)) return c.Id;
+  return 0;
+}
+
+bool Autoplay::Tapped(GameObject* button) {
+  const double before = lastTapAt_;
+  Press(button);
+  return button != nullptr && lastTapAt_ != before && lastTapId_ == button->GetInstanceID();
+}
+
+bool Autoplay::HandleHands() {
+  // The first-hand tutorial: Hands, the new hand, its edit (and then the workshop).
   if (auto* tutorial = Showing<TutorialGame>()) {
-    if (GameObject* inventory =
-            tutorial->btn_Inventory ? tutorial->btn_Inventory->GetGameObject() : nullptr;
-        inventory != nullptr && inventory->ActiveInHierarchy() && tutorial->value == 0)
-      return Press(inventory);
+    if (tutorial->value == 0 && tutorial->btn_Inventory)
+      return Press(tutorial->btn_Inventory->GetGameObject());
+    auto* entry = dynamic_cast<HandInventoryUI*>(tutorial->handInventoryUI.Get());
+    if (tutorial->value == 1 && entry != nullptr) return Press(entry->GetGameObject());
+    if (tutorial->value == 2 && tutorial->btn_Edit && entry != nullptr && entry->DataSlot()) {
+      SetErrand(Errand::Choose, entry->DataSlot()->Id, entry->DataSlot()->PaintID);
+      return Press(tutorial->btn_Edit->GetGameObject());
+    }
+    return true;  // Its cover is up: what it points at comes next.
+  }
+  if (auto* rename = Showing<RenameHandUI>())
+    return Press(ButtonIn(rename->GetGameObject(), "OnClickBtnClose"));
+
+  if (auto* shop = Showing<ShopUI>()) {
+    GameObject* go = shop->GetGameObject();
+    const auto* d = DataLocal::GameData::Data.get();
+    if (errand_ == Errand::Buy && d != nullptr && Screens::OwnsHand(*d, errandHand_)) {
+      // Bought: its fresh slot goes to the workshop.
+      SetErrand(Errand::Edit, errandHand_, 0);
+    } else if (errand_ == Errand::Buy && d != nullptr && d->Coin >= ShopUI::kPrice) {
+      if (shop->IdSelect == errandHand_) return Press(ButtonIn(go, "btn_Price"));
+      for (HandUI* item : shop->Items()) {
+        if (item->GetGameObject()->GetName() != "Hand " + std::to_string(errandHand_)) continue;
+        if (!InsideItsWindow(item->GetGameObject())) return Press(ButtonIn(go, "OnClickBtnNext"));
+        return Press(item->GetGameObject());
+      }
+      SetErrand(Errand::None, 0, 0);  // Not in this shop.
+    } else if (errand_ == Errand::Buy) {
+      SetErrand(Errand::None, 0, 0);
+    }
+    return Press(ButtonIn(go, "OnClickBtnBack"));
+  }
+
+  if (auto* inventory = Showing<InventoryUI>()) {
+    GameObject* go = inventory->GetGameObject();
+    if (errand_ != Errand::Edit && errand_ != Errand::Choose)
+      return Press(ButtonIn(go, "OnClickBtnBack"));
+    HandInventoryUI* entry = nullptr;
+    for (HandInventoryUI* e : inventory->Entries())
+      if (e->DataSlot() && e->DataSlot()->Id == errandHand_ &&
+          e->DataSlot()->PaintID == errandPaint_)
+        entry = e;
+    if (entry == nullptr) {
+      Log::Warning("Autoplay: no entry of hand " + std::to_string(errandHand_) + " copy " +
+                   std::to_string(errandPaint_) + " in the inventory");
+      SetErrand(Errand::None, 0, 0);
+      return true;
+    }
+    if (inventory->IdSelect != errandHand_ || inventory->IdPaint != errandPaint_) {
+      if (!InsideItsWindow(entry->GetGameObject())) return Press(ButtonIn(go, "btn_Next"));
+      return Press(entry->GetGameObject());
+    }
+    if (errand_ == Errand::Edit) {
+      if (Tapped(ButtonIn(go, "OnClickBtnEdit")))
+        SetErrand(Errand::Choose, errandHand_, errandPaint_);
+      return true;
+    }
+    if (Tapped(ButtonIn(go, "OnClickBtnSelect"))) SetErrand(Errand::None, 0, 0);
+    return true;
   }
   return false;
+}
+
+bool Autoplay::HandleWorkshop() {
+  auto* diy = Showing<DIYManager>();
+  if (diy == nullptr) {
+    workshopStuckSince_ = -1.0;
+    return false;
+  }
+  // Counts the gestures made on one panel.
+  auto onStage = [this](const Object* panel) {
+    if (panel->GetInstanceID() != workshopStage_) {
+      workshopStage_ = panel->GetInstanceID();
+      stageTries_ = 0;
+    }
+    workshopStuckSince_ = -1.0;
+  };
+  const HandPaint* hand = Showing<HandPaint>();
+  if (auto* clear = Showing<ClearUI>()) {
+    onStage(clear);
+    if (Button* next = clear->btn_Next.Get(); next && next->GetGameObject()->ActiveInHierarchy())
+      return Press(next->GetGameObject());
+    auto* wiper = Showing<ClearHand>();
+    Vector2 at;
+    std::string why;
+    if (wiper == nullptr || hand == nullptr || stageTries_ >= kMaxWipes ||
+        !ScriptDriver::ScreenPointOf(wiper->GetGameObject(), "ClearHand", &at, &why))
+      return true;  // Finishing, or nothing left to wipe with.
+    ++stageTries_;
+    Log::Info("Autoplay: wipe the hand");
+    StartPath(Zigzag(hand->GetGameObject(), at, 5), kWipeHold, kWipeSeconds);
+    return true;
+  }
+  if (auto* paint = Showing<PaintUI>()) {
+    onStage(paint);
+    auto* pot = Showing<PaintPot>();
+    Vector2 at;
+    std::string why;
+    if (stageTries_ == 0 && pot != nullptr && hand != nullptr &&
+        ScriptDriver::ScreenPointOf(pot->GetGameObject(), pot->GetName(), &at, &why)) {
+      ++stageTries_;
+      Log::Info("Autoplay: spray the hand with " + pot->GetName());
+      StartPath(Zigzag(hand->GetGameObject(), at, 3), kSprayHold, kSpraySeconds);
+      return true;
+    }
+    return Press(ButtonIn(paint->GetGameObject(), "OnClickBtnNext"));
+  }
+  // The stages to come, by the buttons that carry a visit on.
+  for (const char* name : kWorkshopForward)
+    if (GameObject* b = ScriptDriver::FindTarget(name)) {
+      auto* button = b->GetComponent<Button>();
+      if (button == nullptr || !button->IsEnabled() || !button->IsInteractable()) continue;
+      workshopStuckSince_ = -1.0;
+      return Press(b);
+    }
+  const double now = Time::UnscaledTime();
+  if (workshopStuckSince_ < 0.0) workshopStuckSince_ = now;
+  if (now - workshopStuckSince_ < kUnknownStageSeconds) return true;
+  if (GameObject* back = ScriptDriver::FindTarget("OnClickBtnBack")) {
+    Log::Info("Autoplay: no workshop stage it knows is up; home by the back button");
+    return Press(back);
+  }
+  return true;
 }
 
 bool Autoplay::HandleHome() {
@@ -581,6 +848,13 @@ bool Autoplay::HandleHome() {
     }
     return true;
   }
+  // A hand to buy first, or a slot to take to the workshop or to choose.
+  GameObject* panel = play->GetTransform()->GetParent() != nullptr
+                          ? play->GetTransform()->GetParent()->GetGameObject()
+                          : nullptr;
+  if (errand_ == Errand::Buy && HandToBuy() != errandHand_) SetErrand(Errand::None, 0, 0);
+  if (errand_ == Errand::Buy) return Press(ButtonIn(panel, "OnClickBtnShop"));
+  if (errand_ != Errand::None) return Press(ButtonIn(panel, "btn_Inventory"));
   return Press(play);
 }
 

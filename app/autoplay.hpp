@@ -6,6 +6,13 @@
 // worse: a share of its shots aimed off by some degrees, and the offers (a hint after a miss
 // among them) taken on a share of the levels. One line per level and a summary; it fails when
 // a level does not finish in time or anything logs an error.
+//
+// Between levels it keeps a hand going as a player would: at the first-hand level it follows the
+// tutorial from home through Hands to the new hand's edit, decorates the hand in the workshop
+// (wiping it clean, spraying it, and finishing whatever stage asks for it by name), chooses it
+// in the inventory that reopens and plays on with it; after a win that leaves it the coins for
+// an unlocked hand it does not own, it goes home, buys that hand in the shop and does the same
+// with its new slot.
 #pragma once
 
 #include <chrono>
@@ -88,12 +95,17 @@ class Autoplay {
   static bool TakesOffers(const AutoplaySkill& skill, int index);
 
  private:
-  enum class Gesture { None, Tap, Drag };
+  enum class Gesture { None, Tap, Drag, Path };
+  // What the bot is about at home: a hand to buy, the slot to take to the workshop, the slot to
+  // choose for play.
+  enum class Errand { None, Buy, Edit, Choose };
 
   void Tick();
   void Decide();
   bool HandleAds();
   bool HandlePopups();
+  bool HandleHands();
+  bool HandleWorkshop();
   bool HandleHome();
   bool HandleLevel();
   void PlayTurn(HoldHuman* device);
@@ -105,6 +117,13 @@ class Autoplay {
   // looking at all along (the level's own), tapped now and as often as wanted.
   bool Press(Engine::GameObject* button, bool atOnce = false);
   void StartDrag(Engine::Vector2 offset);
+  // A finger down on the first point, held `hold` seconds, then along the points in `seconds`.
+  void StartPath(std::vector<Engine::Vector2> points, double hold, double seconds);
+  // Presses `button` as Press does; true when this call sent its tap.
+  bool Tapped(Engine::GameObject* button);
+  void SetErrand(Errand errand, int hand, int paint);
+  // The unlocked hand type the bot can buy now (coins enough, not owned), or 0.
+  int HandToBuy() const;
   void Wait(double seconds);
   bool AcceptsOffers() const;
 
@@ -144,6 +163,15 @@ class Autoplay {
   Gesture gesture_ = Gesture::None;
   int gestureFrame_ = 0;
   Engine::Vector2 tapAt_, dragFrom_, dragTo_;
+  std::vector<Engine::Vector2> path_;
+  double pathHold_ = 0.0, pathSeconds_ = 0.0, pathStart_ = 0.0;
+
+  // At home and in the workshop.
+  Errand errand_ = Errand::None;
+  int errandHand_ = 0, errandPaint_ = 0;
+  int64_t workshopStage_ = 0;  // The panel being worked on (instance id), to count its tries.
+  int stageTries_ = 0;         // Gestures made on it.
+  double workshopStuckSince_ = -1.0;  // Since when no stage the bot knows is up.
   double waitUntil_ = 0.0;
   double nextLook_ = 0.0;
   // The button being read before a tap, and when it was first seen.
