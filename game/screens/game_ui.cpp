@@ -330,8 +330,11 @@ T* FindUnder(Engine::GameObject* root) {
 }  // namespace
 
 Engine::Routine TutorialGame::Run() {
-  // Real seconds the inventory has to show its entries after its button was tapped.
+  // Real seconds the inventory has to show its entries after its button was tapped, and the
+  // moment it takes to spring into place (an entry lifted before would keep its half-grown
+  // size and place).
   constexpr double kEntriesWaitSeconds = 1.0;
+  constexpr double kSettleSeconds = 0.3;
   double entriesSince = -1.0;
   Ref<TutorialGame> self = this;
   parentBtnInventory_ = btn_Inventory ? btn_Inventory->GetTransform()->GetParent() : nullptr;
@@ -355,7 +358,7 @@ Engine::Routine TutorialGame::Run() {
       if (m_HandTutorial) m_HandTutorial->SetPosition(button->GetPosition());
     } else if (value == 1) {
       if (entriesSince < 0.0) entriesSince = Engine::Time::UnscaledTime();
-      if (!handInventoryUI) {
+      if (!handInventoryUI && Engine::Time::UnscaledTime() - entriesSince >= kSettleSeconds) {
         handInventoryUIs.clear();
         if (Velora::GameManager* gm = gameManager_.Get())
           for (Engine::Behaviour* b : gm->GetComponentsInChildren<Engine::Behaviour>(true))

@@ -348,6 +348,8 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorksh
   EXPECT_EQ(inventoryButton->GetParent(), home);
   EXPECT_EQ(inventoryButton->GetSiblingIndex(), sibling);
   Frames(1);
+  EXPECT_FALSE(tutorial_->handInventoryUI) << "the inventory springs into place first";
+  Seconds(0.35f);
   auto entries = inventory->Entries();
   ASSERT_EQ(entries.size(), 1u) << "the new hand's entry is lifted out of the list";
   auto* newHand = dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get());
@@ -408,7 +410,7 @@ TEST_F(TutorialTest, OnceItsEditIsTappedTheTutorialDoesNotComeBack) {
   AtTheFirstHandsLevel();
   Frames(1);
   tutorial_->btn_Inventory->Press();
-  Frames(1);
+  Seconds(0.35f);
   dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get())->Button()->Press();
   Frames(1);
   Popup<InventoryUI>()->TutorialEditButton()->Press();
