@@ -86,10 +86,12 @@ GameObject* BuildHandEntry(Transform* parent) {
   entry->btn_EditNameHand =
       IconButton("btn_EditNameHand", r, {88, 92}, 132, Colors::Ribbon, Icon::Pencil, entry,
                  [entry] { entry->OnClickBtnEditNameHand(); });
-  // The pencil is a badge in the corner: its shadow and face are smaller than its target.
+  // The pencil is a badge in the corner: its picture is smaller than its target, which an
+  // invisible image keeps thumb-sized.
   for (const char* part : {"Shadow", "Face", "Icon"})
     if (Transform* p = entry->btn_EditNameHand->GetTransform()->Find(part))
       p->SetLocalScale(Vector3::One() * 0.62f);
+  Ui::AddImage(entry->btn_EditNameHand->GetGameObject(), Color(1, 1, 1, 0))->SetRaycastTarget(true);
   return root;
 }
 
