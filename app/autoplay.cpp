@@ -13,6 +13,7 @@
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
+#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
@@ -154,15 +155,8 @@ bool InsideItsWindow(GameObject* go) {
 std::vector<Vector2> Zigzag(const GameObject* model, Vector2 from, int rows) {
   std::vector<Vector2> points{from};
   Camera* camera = Camera::GetMain();
-  bool any = false;
   Bounds b;
-  for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(false)) {
-    if (!any)
-      b = r->GetWorldBounds();
-    else
-      b.Encapsulate(r->GetWorldBounds());
-    any = true;
-  }
+  const bool any = RenderersBounds(*model, &b);
   const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
   Vector2 lo(0.25f * w, 0.3f * h), hi(0.75f * w, 0.65f * h);
   if (any && camera != nullptr) {

@@ -34,14 +34,7 @@ const Color kBackground = Color(0.96f, 0.95f, 1.0f, 0.0f);
 
 Bounds ModelBounds(GameObject* model) {
   Bounds b(model->GetTransform()->GetPosition(), Vector3::Zero());
-  bool any = false;
-  for (MeshRenderer* r : model->GetComponentsInChildren<MeshRenderer>(false)) {
-    if (!any)
-      b = r->GetWorldBounds();
-    else
-      b.Encapsulate(r->GetWorldBounds());
-    any = true;
-  }
+  RenderersBounds(*model, &b);
   return b;
 }
 

@@ -75,13 +75,7 @@ void InventoryUI::ShowCoin() {
 }
 
 std::vector<HandInventoryUI*> InventoryUI::Entries() const {
-  std::vector<HandInventoryUI*> entries;
-  if (Engine::Transform* layout = m_Layout.Get())
-    for (Engine::Transform* child : layout->Children())
-      if (!child->GetGameObject()->IsDestroyed())
-        if (auto* entry = child->GetGameObject()->GetComponent<HandInventoryUI>())
-          entries.push_back(entry);
-  return entries;
+  return Screens::ListedUnder<HandInventoryUI>(m_Layout.Get());
 }
 
 Engine::Button* InventoryUI::TutorialEditButton() const {

@@ -6,8 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.hpp"
+#include "engine/core/game_object.hpp"
 #include "engine/core/object.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/events/events.hpp"
@@ -51,6 +53,18 @@ int SlotIndex(const DataLocal::GameDataLocal& d, int id, int paintId);
 
 // The level UI controller above `popup`; null (logged) when it is not under one.
 Velora::UIManager* ControllerAbove(const Engine::Behaviour* popup);
+
+// The components T of the direct children of `parent`, in child order, leaving out children
+// being destroyed (a list emptied and filled again in one frame).
+template <class T>
+std::vector<T*> ListedUnder(Engine::Transform* parent) {
+  std::vector<T*> listed;
+  if (parent == nullptr) return listed;
+  for (Engine::Transform* child : parent->Children())
+    if (!child->GetGameObject()->IsDestroyed())
+      if (T* t = child->GetGameObject()->GetComponent<T>()) listed.push_back(t);
+  return listed;
+}
 
 // Shows or hides what `go` refers to; nothing when it is not set.
 void SetActive(const Engine::Ref<Engine::GameObject>& go, bool active);

@@ -54,12 +54,7 @@ void ShopUI::ShowCoin() {
 }
 
 std::vector<HandUI*> ShopUI::Items() const {
-  std::vector<HandUI*> items;
-  if (Engine::Transform* content = m_Content.Get())
-    for (Engine::Transform* child : content->Children())
-      if (!child->GetGameObject()->IsDestroyed())
-        if (auto* item = child->GetGameObject()->GetComponent<HandUI>()) items.push_back(item);
-  return items;
+  return Screens::ListedUnder<HandUI>(m_Content.Get());
 }
 
 void ShopUI::Initialized(ConfigHands* configHands) {
