@@ -22,7 +22,7 @@ using namespace Engine;
 namespace {
 
 constexpr float kButtonHeight = 150.0f;
-const Vector2 kCardSize{980, 1700};
+const Vector2 kCardSize{960, 1700};
 // One inventory entry, and the gap between entries; three to a row, two rows to a page.
 const Vector2 kEntrySize{280, 290};
 constexpr float kEntryGap = 24.0f;
@@ -108,9 +108,8 @@ GameObject* BuildInventory(Transform* parent) {
                                     Color::FromHex(0xe2dcff));
   ui->img_RenderHand->SetActive(false);
 
-  LabelButton(
-      "OnClickBtnSelect", c, {-310, 60}, {290, 170}, Colors::Go, "Play", ui,
-      [ui] { ui->OnClickBtnSelect(); }, IconSprite(Icon::Play));
+  LabelButton("OnClickBtnSelect", c, {-310, 60}, {290, 170}, Colors::Go, "Play", ui,
+              [ui] { ui->OnClickBtnSelect(); });
   ui->txt_CoinEdit = PricedButton("OnClickBtnEdit", c, {0, 60}, {290, 170}, Colors::Ribbon, "Edit",
                                   "Free", ui, [ui] { ui->OnClickBtnEdit(); });
   ui->edit = c->Find("OnClickBtnEdit")->GetGameObject();
