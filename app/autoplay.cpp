@@ -19,10 +19,13 @@
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
 #include "game/level/input_scope.hpp"
+#include "game/level/level_run.hpp"
 #include "game/save/game_data.hpp"
 #include "game/screens/game_ui.hpp"
+#include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/inventory.hpp"
+#include "game/screens/level_run_popups.hpp"
 #include "game/screens/result_popups.hpp"
 #include "game/screens/screen_common.hpp"
 #include "game/screens/shop.hpp"
@@ -331,7 +334,8 @@ bool Autoplay::AcceptsOffers() const {
 }
 
 void Autoplay::OnSceneLoaded(const std::string& name) {
-  if (done_ || name.rfind("Level ", 0) != 0) return;
+  const bool levelRun = name == Velora::kLevelRunScene;
+  if (done_ || (name.rfind("Level ", 0) != 0 && !levelRun)) return;
   if (inLevel_ && !resultUp_) {
     FailLevel("the level scene was replaced before its result");
     return;
@@ -341,6 +345,11 @@ void Autoplay::OnSceneLoaded(const std::string& name) {
   current_.index = static_cast<int>(results_.size()) + 1;
   current_.level = data != nullptr ? data->CurrentLevel : 0;
   current_.map = data != nullptr ? data->CurrentLevelMap : 0;
+  // A level run counts its own levels and plays its own maps.
+  if (const Velora::LevelRun* run = levelRun ? Velora::LevelRun::Active() : nullptr) {
+    current_.level = run->LevelNumber();
+    current_.map = run->Map();
+  }
   current_.offersTaken = AcceptsOffers();
   coinsAtStart_ = data != nullptr ? data->Coin : 0.0f;
   levelStart_ = Time::UnscaledTime();
@@ -664,6 +673,28 @@ bool Autoplay::HandlePopups() {
     }
     return busy;
   }
+  // A level run's result: the next level after a win, a retry after a loss, home at the end.
+  if (auto* result = Showing<LevelRunResultPopup>()) {
+    if (inLevel_ && !resultUp_) {
+      resultUp_ = true;
+      current_.won = result->Result().won;
+      if (auto* device = Showing<HoldHuman>()) current_.caged = device->m_HumanCage;
+    }
+    const bool last =
+        goingHome_ || (inLevel_ && static_cast<int>(results_.size()) + 1 >= settings_.levels);
+    const char* next = last                   ? "OnClickBtnHome"
+                       : result->Result().won ? "OnClickBtnNextLevel"
+                                              : "OnClickBtnRetry";
+    GameObject* button = ButtonIn(result->GetGameObject(), next);
+    if (button == nullptr) return true;
+    const bool wasTapped = button->GetInstanceID() == lastTapId_;
+    const bool busy = Press(button);
+    if (!wasTapped && button->GetInstanceID() == lastTapId_ && inLevel_) {
+      if (last) goingHome_ = true;
+      SettleLevel(next);
+    }
+    return busy;
+  }
   return false;
 }
 
@@ -843,12 +874,15 @@ bool Autoplay::HandleHome() {
     return true;
   }
   // A hand to buy first, or a slot to take to the workshop or to choose.
-  GameObject* panel = play->GetTransform()->GetParent() != nullptr
-                          ? play->GetTransform()->GetParent()->GetGameObject()
-                          : nullptr;
+  auto* home = Showing<HomeUI>();
+  GameObject* panel = home != nullptr ? home->GetGameObject() : nullptr;
   if (errand_ == Errand::Buy && HandToBuy() != errandHand_) SetErrand(Errand::None, 0, 0);
-  if (errand_ == Errand::Buy) return Press(ButtonIn(panel, "OnClickBtnShop"));
-  if (errand_ != Errand::None) return Press(ButtonIn(panel, "btn_Inventory"));
+  if (errand_ != Errand::None) {
+    const char* name = errand_ == Errand::Buy ? "OnClickBtnShop" : "btn_Inventory";
+    if (GameObject* button = ButtonIn(panel, name)) return Press(button);
+    Log::Warning(std::string("Autoplay: no ") + name + " at home; on to the next level");
+    SetErrand(Errand::None, 0, 0);
+  }
   return Press(play);
 }
 

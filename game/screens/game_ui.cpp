@@ -331,11 +331,12 @@ T* FindUnder(Engine::GameObject* root) {
 
 Engine::Routine TutorialGame::Run() {
   // Real seconds the inventory has to show its entries after its button was tapped, and the
-  // moment it takes to spring into place (an entry lifted before would keep its half-grown
-  // size and place).
+  // moment it takes to spring into place once they show (an entry lifted before would keep its
+  // half-grown size and place).
   constexpr double kEntriesWaitSeconds = 1.0;
   constexpr double kSettleSeconds = 0.3;
   double entriesSince = -1.0;
+  double entrySeenAt = -1.0;
   Ref<TutorialGame> self = this;
   parentBtnInventory_ = btn_Inventory ? btn_Inventory->GetTransform()->GetParent() : nullptr;
   gameManager_ = Velora::GameManager::instance;
@@ -358,7 +359,7 @@ Engine::Routine TutorialGame::Run() {
       if (m_HandTutorial) m_HandTutorial->SetPosition(button->GetPosition());
     } else if (value == 1) {
       if (entriesSince < 0.0) entriesSince = Engine::Time::UnscaledTime();
-      if (!handInventoryUI && Engine::Time::UnscaledTime() - entriesSince >= kSettleSeconds) {
+      if (!handInventoryUI) {
         handInventoryUIs.clear();
         if (Velora::GameManager* gm = gameManager_.Get())
           for (Engine::Behaviour* b : gm->GetComponentsInChildren<Engine::Behaviour>(true))
@@ -366,6 +367,8 @@ Engine::Routine TutorialGame::Run() {
         for (const Ref<Engine::Behaviour>& entry : handInventoryUIs) {
           auto* e = dynamic_cast<ITutorialHandEntry*>(entry.Get());
           if (e == nullptr || e->TutorialHandId() != 1) continue;
+          if (entrySeenAt < 0.0) entrySeenAt = Engine::Time::UnscaledTime();
+          if (Engine::Time::UnscaledTime() - entrySeenAt < kSettleSeconds) break;
           handInventoryUI = entry;
           parentHandInventoryUI = entry->GetTransform()->GetParent();
           e->SetTutorial();
@@ -389,7 +392,8 @@ Engine::Routine TutorialGame::Run() {
       if (Engine::Behaviour* entry = handInventoryUI.Get()) {
         Reparent(entry->GetTransform(), m_Mask.Get());
         if (m_HandTutorial) m_HandTutorial->SetPosition(entry->GetTransform()->GetPosition());
-      } else if (Engine::Time::UnscaledTime() - entriesSince > kEntriesWaitSeconds) {
+      } else if (entrySeenAt < 0.0 &&
+                 Engine::Time::UnscaledTime() - entriesSince > kEntriesWaitSeconds) {
         // No inventory came up with the new hand in it: the cover would hold the home screen
         // for good. Step aside; the tutorial comes back on the next visit home.
         Engine::Log::Info("TutorialGame: no inventory entry for the new hand; the tutorial ends");

@@ -12,6 +12,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/services/services.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/ui/buttons.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/level_config.hpp"
@@ -81,7 +82,16 @@ class ControllerRig : public ScreensTest {
     auto* button = go->GetComponent<Engine::Button>();
     ASSERT_NE(button, nullptr) << name << " is not a button";
     ASSERT_TRUE(button->IsInteractable()) << name << " is not interactable";
+    Press(button);
+  }
+  // Presses `button` and lets a squashing button act: once its squash is over, as the player
+  // sees it.
+  void Press(Engine::Button* button) {
+    Engine::Ref<Quillmoor::UI::Buttons::ScaleButton> squash =
+        button->GetGameObject()->GetComponent<Quillmoor::UI::Buttons::ScaleButton>();
     button->Press();
+    for (int frame = 0; squash && squash->isClick && frame < 60; ++frame)
+      Frames(1);
   }
   static bool Shown(const std::string& name) { return Engine::GameObject::Find(name) != nullptr; }
   template <class T>

@@ -341,7 +341,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorksh
   EXPECT_EQ(inventoryButton->GetParent(), tutorial_->m_Layout.Get()) << "lifted above the cover";
   EXPECT_EQ(tutorial_->m_HandTutorial->GetPosition(), inventoryButton->GetPosition());
 
-  tutorial_->btn_Inventory->Press();  // The home panel opens the inventory.
+  Press(tutorial_->btn_Inventory.Get());  // The home panel opens the inventory.
   InventoryUI* inventory = Popup<InventoryUI>();
   ASSERT_NE(inventory, nullptr);
   EXPECT_EQ(tutorial_->value, 1);
@@ -360,7 +360,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorksh
   EXPECT_TRUE(entries[0]->btn_EditNameHand->IsInteractable());
   EXPECT_EQ(tutorial_->m_HandTutorial->GetPosition(), newHand->GetTransform()->GetPosition());
 
-  newHand->Button()->Press();
+  Press(newHand->Button());
   EXPECT_EQ(tutorial_->value, 2);
   EXPECT_EQ(inventory->IdSelect, 1) << "the tap chose it";
   EXPECT_EQ(newHand->GetTransform()->GetParent(), inventory->m_Layout.Get());
@@ -370,7 +370,7 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorksh
   EXPECT_EQ(edit->GetTransform()->GetParent(), tutorial_->m_Layout.Get());
   EXPECT_EQ(inventory->txt_CoinEdit->GetText(), "Free");
 
-  inventory->TutorialEditButton()->Press();
+  Press(inventory->TutorialEditButton());
   EXPECT_EQ(tutorial_->value, 3);
   EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf());
   EXPECT_TRUE(D().IsTutorialInGame);
@@ -381,14 +381,14 @@ TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorksh
   EXPECT_FALSE(edit) << "the lifted button went with the inventory it closed";
   Seconds(0.5f);
   EXPECT_EQ(ActiveScene(), "Paint");
-  tutorial_->btn_Inventory->Press();
+  Press(tutorial_->btn_Inventory.Get());
   EXPECT_EQ(tutorial_->value, 3) << "the tutorial's taps are gone with it";
 }
 
 TEST_F(TutorialTest, WithoutTheNewHandsSlotTheCoverStepsAsideOverTheInventory) {
   AtTheFirstHandsLevel(false);
   Frames(1);
-  tutorial_->btn_Inventory->Press();
+  Press(tutorial_->btn_Inventory.Get());
   ASSERT_NE(Popup<InventoryUI>(), nullptr) << "the inventory opens all the same";
   Frames(10);
   EXPECT_TRUE(ui_->m_TutorialGame->ActiveSelf()) << "the inventory gets a moment to list it";
@@ -409,11 +409,11 @@ TEST_F(TutorialTest, WithoutTheNewHandsSlotTheCoverStepsAsideOverTheInventory) {
 TEST_F(TutorialTest, OnceItsEditIsTappedTheTutorialDoesNotComeBack) {
   AtTheFirstHandsLevel();
   Frames(1);
-  tutorial_->btn_Inventory->Press();
+  Press(tutorial_->btn_Inventory.Get());
   Seconds(0.35f);
-  dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get())->Button()->Press();
+  Press(dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get())->Button());
   Frames(1);
-  Popup<InventoryUI>()->TutorialEditButton()->Press();
+  Press(Popup<InventoryUI>()->TutorialEditButton());
   Seconds(0.5f);
   ASSERT_EQ(ActiveScene(), "Paint");
   // The next launch: the same level, the tutorial done.

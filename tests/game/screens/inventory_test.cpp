@@ -38,10 +38,10 @@ class InventoryTest : public ScreensTest::ControllerRig {
     return Popup<InventoryUI>();
   }
   // Selects the entry of slot (id, paintId) as a tap would.
-  static void Choose(InventoryUI* inventory, int id, int paintId) {
+  void Choose(InventoryUI* inventory, int id, int paintId) {
     for (HandInventoryUI* e : inventory->Entries())
       if (e->DataSlot()->Id == id && e->DataSlot()->PaintID == paintId) {
-        e->Button()->Press();
+        Press(e->Button());
         return;
       }
     ADD_FAILURE() << "no entry of hand " << id << " copy " << paintId;
@@ -247,7 +247,7 @@ TEST_F(InventoryTest, TheStarterHandCannotBeEditedButIsChosenCopiedAndRenamed) {
   Choose(inventory, 1, 0);
   EXPECT_TRUE(inventory->edit->ActiveSelf()) << "shown again for another hand";
   Choose(inventory, 7, 0);
-  inventory->Entries()[0]->btn_EditNameHand->Press();
+  Press(inventory->Entries()[0]->btn_EditNameHand.Get());
   RenameHandUI* rename = Popup<RenameHandUI>();
   ASSERT_NE(rename, nullptr);
   EXPECT_EQ(rename->if_EditNameHand->GetText(), "PlayTime");
@@ -263,11 +263,11 @@ TEST_F(InventoryTest, ARenamedSlotKeepsItsNameAfterARestartAndClosingTheRenameCh
   AddSlot(2, 0);
   Build();
   InventoryUI* inventory = Open();
-  inventory->Entries()[1]->btn_EditNameHand->Press();
+  Press(inventory->Entries()[1]->btn_EditNameHand.Get());
   Popup<RenameHandUI>()->if_EditNameHand->SetText("Hooky");
   Press("btn_Submit");
   Frames(1);
-  inventory->Entries()[1]->btn_EditNameHand->Press();
+  Press(inventory->Entries()[1]->btn_EditNameHand.Get());
   RenameHandUI* rename = Popup<RenameHandUI>();
   EXPECT_EQ(rename->if_EditNameHand->GetText(), "Hooky");
   rename->if_EditNameHand->SetText("Not this");
@@ -276,7 +276,7 @@ TEST_F(InventoryTest, ARenamedSlotKeepsItsNameAfterARestartAndClosingTheRenameCh
   EXPECT_EQ(Popup<RenameHandUI>(), nullptr);
   EXPECT_EQ(inventory->Entries()[1]->txt_NameHand->GetText(), "Hooky");
   // Submitting without typing keeps the name too.
-  inventory->Entries()[1]->btn_EditNameHand->Press();
+  Press(inventory->Entries()[1]->btn_EditNameHand.Get());
   Press("btn_Submit");
   EXPECT_EQ(D().SlotHands[1]->NameHand, "Hooky");
 

@@ -35,10 +35,10 @@ class ShopTest : public ScreensTest::ControllerRig {
     return nullptr;
   }
   // Taps an item as the player would: its lock veil while locked, else the item.
-  static void Tap(ShopUI* shop, int id) {
+  void Tap(ShopUI* shop, int id) {
     HandUI* item = Item(shop, id);
     if (item == nullptr) return;
-    (item->m_Lock->ActiveSelf() ? item->btn_Lock : item->btn_Select)->Press();
+    Press((item->m_Lock->ActiveSelf() ? item->btn_Lock : item->btn_Select).Get());
   }
   static bool Locked(ShopUI* shop, int id) { return Item(shop, id)->m_Lock->ActiveSelf(); }
   void GiveHand(int id) {
@@ -175,7 +175,7 @@ TEST_F(ShopTest, ABoughtHandIsAFreshSlotInTheInventory) {
   HandInventoryUI* entry = inventory->Entries().back();
   EXPECT_EQ(entry->DataSlot()->Id, 2);
   EXPECT_EQ(entry->img_AvatarHand->GetSprite(), hands_->Find(2)->Avatar);
-  entry->Button()->Press();
+  Press(entry->Button());
   EXPECT_EQ(inventory->txt_CoinEdit->GetText(), "Free");
   EXPECT_TRUE(inventory->edit->ActiveSelf());
 }
