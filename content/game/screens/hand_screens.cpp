@@ -22,9 +22,11 @@ using namespace Engine;
 namespace {
 
 constexpr float kButtonHeight = 150.0f;
-const Vector2 kCardSize{960, 1700};
+const Vector2 kCardSize{960, 1600};
+// Low enough on the screen that the corner counter above it stays clear.
+const Vector2 kCardAt{0, -120};
 // One inventory entry, and the gap between entries; three to a row, two rows to a page.
-const Vector2 kEntrySize{280, 290};
+const Vector2 kEntrySize{280, 280};
 constexpr float kEntryGap = 24.0f;
 // One shop item; four to a page.
 const Vector2 kItemSize{210, 260};
@@ -39,6 +41,13 @@ GameObject* StandPicture(const std::string& name, Transform* parent, Vector2 pos
   picture->SetTexture(Previews::StandTexture(stand));
   picture->SetRaycastTarget(false);
   return go;
+}
+
+// The popup's balance: the corner counter's chip, standing over the home's own.
+Text* Balance(GameObject* popup) {
+  Text* balance = nullptr;
+  CornerChip(Ui::SafeNode("SafeArea", popup->GetTransform()), &balance)->SetActive(true);
+  return balance;
 }
 
 // A list window of `size` that shows what lies inside it and clips the rest (the pages beyond).
@@ -99,27 +108,27 @@ GameObject* BuildInventory(Transform* parent) {
   GameObject* root = PopupRoot(kInventoryUI, parent);
   auto* ui = root->AddComponent<InventoryUI>();
   ui->m_HandEventoryUI = Template::Find(kHandInventoryUI);
-  Transform* c = Card("Card", root->GetTransform(), {0, -20}, kCardSize)->GetTransform();
+  Transform* c = Card("Card", root->GetTransform(), kCardAt, kCardSize)->GetTransform();
   Ribbon(c, kCardSize.y, "My Hands");
-  ui->txt_Coin = CoinChip("CoinChip", c, {-270, 720}, "txt_Coin", Colors::Ribbon);
+  ui->txt_Coin = Balance(root);
   CloseButton("OnClickBtnBack", c, kCardSize, ui, [ui] { ui->OnClickBtnBack(); });
 
-  ui->img_RenderHand = StandPicture("img_RenderHand", c, {0, 400}, 600, Previews::Stand::Inventory,
+  ui->img_RenderHand = StandPicture("img_RenderHand", c, {0, 450}, 540, Previews::Stand::Inventory,
                                     Color::FromHex(0xe2dcff));
   ui->img_RenderHand->SetActive(false);
 
-  LabelButton("OnClickBtnSelect", c, {-310, 60}, {290, 170}, Colors::Go, "Play", ui,
+  LabelButton("OnClickBtnSelect", c, {-310, 70}, {290, 170}, Colors::Go, "Play", ui,
               [ui] { ui->OnClickBtnSelect(); });
-  ui->txt_CoinEdit = PricedButton("OnClickBtnEdit", c, {0, 60}, {290, 170}, Colors::Ribbon, "Edit",
+  ui->txt_CoinEdit = PricedButton("OnClickBtnEdit", c, {0, 70}, {290, 170}, Colors::Ribbon, "Edit",
                                   "Free", ui, [ui] { ui->OnClickBtnEdit(); });
   ui->edit = c->Find("OnClickBtnEdit")->GetGameObject();
-  PricedButton("OnClickBtnDuplicate", c, {310, 60}, {290, 170}, Colors::Win, "Copy",
+  PricedButton("OnClickBtnDuplicate", c, {310, 70}, {290, 170}, Colors::Win, "Copy",
                ::Screens::CoinText(InventoryUI::kCopyPrice), ui,
                [ui] { ui->OnClickBtnDuplicate(); });
 
   const float listWidth = kEntrySize.x * 3 + kEntryGap * 2;
   const float listHeight = kEntrySize.y * 2 + kEntryGap;
-  Transform* window = Window(c, {0, -420}, {listWidth + 24, listHeight + 24});
+  Transform* window = Window(c, {0, -360}, {listWidth + 24, listHeight + 24});
   GameObject* layout = Ui::Node("m_Layout", window);
   RectTransform* rt = Ui::RectOf(layout);
   rt->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -134,7 +143,7 @@ GameObject* BuildInventory(Transform* parent) {
   ui->m_Layout = layout->GetTransform();
 
   Button* next = LabelButton(
-      "btn_Next", c, {0, -770}, {380, 132}, Colors::Quiet, "More", ui,
+      "btn_Next", c, {0, -732}, {380, 132}, Colors::Quiet, "More", ui,
       [ui] { ui->OnClickBtnNext(); }, IconSprite(Icon::Arrow));
   next->GetGameObject()->SetActive(false);
   ui->btn_Next = next->GetGameObject();
@@ -203,12 +212,12 @@ GameObject* BuildShop(Transform* parent) {
   auto* ui = root->AddComponent<ShopUI>();
   ui->m_HandUI = Template::Find(kHandUI);
   ui->m_AnalyticsLogEvent = Shared<Quillmoor::Events::StringEvent>(Channel::LogEvent);
-  Transform* c = Card("Card", root->GetTransform(), {0, -20}, kCardSize)->GetTransform();
+  Transform* c = Card("Card", root->GetTransform(), kCardAt, kCardSize)->GetTransform();
   Ribbon(c, kCardSize.y, "Shop", Colors::Win);
-  ui->txt_Coin = CoinChip("CoinChip", c, {-270, 720}, "txt_Coin", Colors::Ribbon);
+  ui->txt_Coin = Balance(root);
   CloseButton("OnClickBtnBack", c, kCardSize, ui, [ui] { ui->OnClickBtnBack(); });
 
-  ui->m_AvatarHand = StandPicture("m_AvatarHand", c, {0, 360}, 660, Previews::Stand::Shop,
+  ui->m_AvatarHand = StandPicture("m_AvatarHand", c, {0, 410}, 620, Previews::Stand::Shop,
                                   Color::FromHex(0xfff0b3));
   ui->m_AvatarHand->SetActive(false);
 
@@ -252,7 +261,7 @@ GameObject* BuildShop(Transform* parent) {
   ui->m_Content = content->GetTransform();
 
   LabelButton(
-      "OnClickBtnNext", c, {0, -650}, {380, 132}, Colors::Quiet, "More", ui,
+      "OnClickBtnNext", c, {0, -680}, {380, 132}, Colors::Quiet, "More", ui,
       [ui] { ui->OnClickBtnNext(); }, IconSprite(Icon::Arrow));
   return root;
 }
