@@ -52,6 +52,10 @@ std::string SaveName(int id, int paintId, int textureIndex) {
          std::to_string(textureIndex);
 }
 
+const TextureHand* FindTextureSet(const std::vector<TextureHand>& textures, int handId) {
+  return FindEntry(textures, handId);
+}
+
 bool HasTextureEntry(const std::vector<TextureHand>& textures, int handId) {
   return FindEntry(textures, handId) != nullptr;
 }
