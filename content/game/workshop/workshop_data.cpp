@@ -39,7 +39,7 @@ WorkshopTable ParseWorkshop(std::string_view text, std::vector<std::string>* err
   }
   static const std::set<std::string> kShapes = {"star",  "heart", "smile", "bolt", "skull",
                                                 "flame", "crown", "paw",   "gem",  "number"};
-  const json& stickers = root.List("stickers", true);
+  const json& stickers = root.List("stickers");
   std::set<int> stickerIds;
   for (size_t i = 0; i < stickers.size(); ++i) {
     Reader r(stickers[i], "stickers[" + std::to_string(i) + "]", errors);
