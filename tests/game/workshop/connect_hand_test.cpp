@@ -154,7 +154,7 @@ TEST_F(ConnectHandTest,
   EXPECT_TRUE(Cover()->IsInState("Shut"));
 }
 
-TEST_F(ConnectHandTest, NextBeforeTheEndOnlyClicksAndAtTheEndMarksTheSlotAndLeadsToTheRouteChoice) {
+TEST_F(ConnectHandTest, NextBeforeTheEndOnlyClicksAndAtTheEndMarksTheSlotForGoodAndLeadsOn) {
   Begin();
   Panel()->OnClickBtnNext();
   Frames(1);
@@ -174,6 +174,11 @@ TEST_F(ConnectHandTest, NextBeforeTheEndOnlyClicksAndAtTheEndMarksTheSlotAndLead
   EXPECT_EQ(Panel(), nullptr);
   EXPECT_NE(Find<ChooseMakerUI>(), nullptr);
   EXPECT_FALSE(PointerShown());
+  // Leaving now keeps the assembly.
+  diy_->OnClickBtnBack();
+  Frames(1);
+  EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "Home Scene");
+  EXPECT_TRUE(slot_->IsConnect);
 }
 
 TEST_F(ConnectHandTest, AfterTheFirstDecorationThePointerStillShowsAtTheCoverButNoMore) {
