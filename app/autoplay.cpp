@@ -17,9 +17,12 @@
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
 #include "game/level/input_scope.hpp"
+#include "game/level/level_run.hpp"
 #include "game/save/game_data.hpp"
 #include "game/screens/game_ui.hpp"
+#include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/level_run_popups.hpp"
 #include "game/screens/result_popups.hpp"
 
 namespace App {
@@ -270,7 +273,8 @@ void Autoplay::OnSceneLoaded(const std::string& name) {
     return;
   }
   if (inWorkshop_) OnWorkshopLeft();
-  if (name.rfind("Level ", 0) != 0) return;
+  const bool levelRun = name == Velora::kLevelRunScene;
+  if (name.rfind("Level ", 0) != 0 && !levelRun) return;
   if (inLevel_ && !resultUp_) {
     FailLevel("the level scene was replaced before its result");
     return;
@@ -280,6 +284,11 @@ void Autoplay::OnSceneLoaded(const std::string& name) {
   current_.index = static_cast<int>(results_.size()) + 1;
   current_.level = data != nullptr ? data->CurrentLevel : 0;
   current_.map = data != nullptr ? data->CurrentLevelMap : 0;
+  // A level run counts its own levels and plays its own maps.
+  if (const Velora::LevelRun* run = levelRun ? Velora::LevelRun::Active() : nullptr) {
+    current_.level = run->LevelNumber();
+    current_.map = run->Map();
+  }
   current_.offersTaken = AcceptsOffers();
   coinsAtStart_ = data != nullptr ? data->Coin : 0.0f;
   levelStart_ = Time::UnscaledTime();
@@ -593,6 +602,28 @@ bool Autoplay::HandlePopups() {
     const bool wasTapped = button->GetInstanceID() == lastTapId_;
     const bool busy = Press(button);
     // The first tap on the way out settles the level.
+    if (!wasTapped && button->GetInstanceID() == lastTapId_ && inLevel_) {
+      if (last) goingHome_ = true;
+      SettleLevel(next);
+    }
+    return busy;
+  }
+  // A level run's result: the next level after a win, a retry after a loss, home at the end.
+  if (auto* result = Showing<LevelRunResultPopup>()) {
+    if (inLevel_ && !resultUp_) {
+      resultUp_ = true;
+      current_.won = result->Result().won;
+      if (auto* device = Showing<HoldHuman>()) current_.caged = device->m_HumanCage;
+    }
+    const bool last =
+        goingHome_ || (inLevel_ && static_cast<int>(results_.size()) + 1 >= settings_.levels);
+    const char* next = last                   ? "OnClickBtnHome"
+                       : result->Result().won ? "OnClickBtnNextLevel"
+                                              : "OnClickBtnRetry";
+    GameObject* button = ButtonIn(result->GetGameObject(), next);
+    if (button == nullptr) return true;
+    const bool wasTapped = button->GetInstanceID() == lastTapId_;
+    const bool busy = Press(button);
     if (!wasTapped && button->GetInstanceID() == lastTapId_ && inLevel_) {
       if (last) goingHome_ = true;
       SettleLevel(next);

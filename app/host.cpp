@@ -34,6 +34,10 @@ std::string ApplyOptions(const Options& o) {
   if (o.offline) Application::SetInternetReachability(NetworkReachability::NotReachable);
   Application::SetHeadless(o.headless);
   Screen::SetSize(o.ScreenWidth(), o.ScreenHeight());
+  if (o.safeArea) {
+    const auto& [left, top, right, bottom] = *o.safeArea;
+    Screen::SetSafeAreaInsets(left, top, right, bottom);
+  }
   return "";
 }
 

@@ -42,6 +42,11 @@ EM_JS(void, hg_install_locate, (), {
   };
 });
 
+// A new tab on the address; the page keeps no hold on it.
+EM_JS(void, hg_open_url, (const char* url), {
+  window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* hg_locate_name() {
@@ -71,6 +76,10 @@ void Host::StartPlatform() {
   Platform::InstallWebStatus();
   Platform::InstallWebAudioUnlock();
   hg_install_locate();
+  Application::SetUrlOpener([](const std::string& url) {
+    hg_open_url(url.c_str());
+    return true;
+  });
   const std::string& dir = Application::PersistentDataPath();
   // web/pre.js has loaded the folder from the browser's storage before main.
   std::error_code ec;
@@ -104,10 +113,11 @@ int Host::Run(World& world, ScriptDriver* script) {
           const double now = emscripten_get_now() / 1000.0;
           if (now - l->lastStep < 0.75 / target) return;
         }
-        l->lastStep = emscripten_get_now() / 1000.0;
+        const double began = emscripten_get_now();
+        l->lastStep = began / 1000.0;
         const bool going = l->host->Frame(*l->world);
         ++l->frames;
-        Platform::PublishWebFrame(Time::FrameCount());
+        Platform::PublishWebFrame(Time::FrameCount(), emscripten_get_now() - began);
         const bool limitReached = going && l->host->LimitReached(l->frames);
         if (going && !limitReached) return;
         emscripten_cancel_main_loop();

@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
       Engine::Log::Error(error);
       return App::kExitScriptFailed;
     }
+    // A run with nothing to do would never end headless.
+    if (script->Steps().empty()) {
+      std::fprintf(stderr, "%s: the script '%s' has no steps\n", program.c_str(),
+                   options.scriptFile.c_str());
+      return App::kExitBadArguments;
+    }
     script->SetScreenshotDir(options.screenshotDir);
   }
 
@@ -86,10 +92,13 @@ int main(int argc, char** argv) {
     if (options.demoScene == "paint")
       Content::Demo::StartPaint();
     else
-      Content::Demo::Start();
+      Content::Demo::Start(options.crowd);
   } else {
     Content::Data::SetOverrideDirectory(options.contentDir);
-    Content::Game::Start();
+    Content::Game::StartOptions start;
+    start.developerTools = options.devTools;
+    start.levelRun = options.gameScene;
+    Content::Game::Start(start);
   }
   const int status = host.Run(world, script.get());
   return autoplay ? autoplay->Finish(status) : status;

@@ -3,6 +3,7 @@
 #include "app/options.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -112,6 +113,22 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.height = static_cast<int>(h);
          return "";
        }},
+      {"--safe-area",
+       [&](const std::string& v) -> std::string {
+         std::array<long long, 4> edges{};
+         size_t from = 0;
+         for (size_t k = 0; k < edges.size(); ++k) {
+           const size_t comma = k + 1 < edges.size() ? v.find(',', from) : v.size();
+           if (comma == std::string::npos || !ParseInt(v.substr(from, comma - from), &edges[k]) ||
+               edges[k] < 0 || edges[k] > 16384)
+             return "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels from 0 to 16384 (for "
+                    "example 0,132,0,102)";
+           from = comma + 1;
+         }
+         o.safeArea = {static_cast<float>(edges[0]), static_cast<float>(edges[1]),
+                       static_cast<float>(edges[2]), static_cast<float>(edges[3])};
+         return "";
+       }},
       {"--now",
        [&](const std::string& v) -> std::string {
          o.now = Engine::UtcClock::ParseIso8601(v);
@@ -142,6 +159,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--script needs a file";
          o.scriptFile = v;
+         return "";
+       }},
+      {"--crowd",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || n < 0 || n > 20000)
+           return "--crowd needs a number of figures from 0 to 20000";
+         o.crowd = static_cast<int>(n);
          return "";
        }},
       {"--autoplay",
@@ -180,7 +205,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
-        name == "-h") {
+        name == "-h" || name == "--game-scene" || name == "--dev-tools") {
       if (inlineValue) {
         r.error = name + " takes no value";
         return r;
@@ -188,6 +213,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (name == "--headless") o.headless = true;
       if (name == "--offline") o.offline = true;
       if (name == "--demo") o.demo = true;
+      if (name == "--game-scene") o.gameScene = true;
+      if (name == "--dev-tools") o.devTools = true;
       if (name == "--help" || name == "-h") o.help = true;
       continue;
     }
@@ -208,6 +235,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       return r;
     }
   }
+  if (o.crowd > 0 && (!o.demo || !o.demoScene.empty()))
+    r.error = "--crowd fills the demo scene: it needs --demo";
   return r;
 }
 
@@ -245,7 +274,15 @@ std::string UsageText(const std::string& program) {
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"
          "                         the values it serves are activated for the next start\n"
+         "  --safe-area L,T,R,B    pixels kept clear at the screen's left, top, right and bottom\n"
+         "                         edges, as a phone with a notch reports them\n"
+         "  --game-scene           after the launch, play the framework's level run\n"
+         "                         (\"GameScene\") instead of opening home\n"
+         "  --dev-tools            show the developers' overlay at home (the level run, its\n"
+         "                         level list and the key-value store's entries)\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
+         "  --crowd N              with --demo: N more figures drawn from their baked\n"
+         "                         animation (the instanced crowd)\n"
          "  --demo=paint           open the mesh-painting demo scene instead\n"
          "  --help                 show this text\n"
          "\n"

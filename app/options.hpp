@@ -1,6 +1,7 @@
 // The game executable's command line.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,7 +41,12 @@ struct Options {
   bool autoplaySkillGiven = false;
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
+  int crowd = 0;           // Baked figures added to the demo scene.
   std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
+  bool gameScene = false;  // The framework's level run after the launch.
+  bool devTools = false;   // The developers' overlay at home.
+  // Pixels kept clear at the left, top, right and bottom edges; none when empty.
+  std::optional<std::array<float, 4>> safeArea;
   bool help = false;
 
   int ScreenWidth() const { return width > 0 ? width : (headless ? 1080 : 540); }

@@ -1,7 +1,7 @@
-// One headless frame of the busiest level with its HUD: the game manager from its template, the
-// level scene with the most renderers, the humans idling and walking, the car driving, the
-// claw's cable, the HUD and the frame recorded for the renderer. Reported as CPU time per frame
-// and as its share of a 60 Hz frame (frame_share_pct, percent of 16.7 ms).
+// One headless frame of the busiest level (and of the stadium) with its HUD: the game manager from
+// its template, the level scene with the most renderers, the humans idling and walking, the car
+// driving, the claw's cable, the HUD and the frame recorded for the renderer. Reported as CPU time
+// per frame and as its share of a 60 Hz frame (frame_share_pct, percent of 16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -63,7 +63,7 @@ void BM_LevelFrame(benchmark::State& state) {
   Assets::Create<Quillmoor::Core::Ticker>("Ticker")->Validate();
   Content::Game::GameManagerTemplate()->Instantiate();
   world.RunFrames(2);
-  const int map = BusiestMap();
+  const int map = state.range(0) > 0 ? static_cast<int>(state.range(0)) : BusiestMap();
   OpenLevel(map);
   world.RunFrames(150);  // Past the level-number flash.
   const auto start = std::chrono::steady_clock::now();
@@ -83,6 +83,8 @@ void BM_LevelFrame(benchmark::State& state) {
   DataLocal::GameData::Data.reset();
   if (dir != nullptr) std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+// 0: the busiest map by its humans, obstacles and cars; 12: the stadium, with its crowd of two
+// thousand baked spectators.
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(12)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 }  // namespace

@@ -1,6 +1,7 @@
-// Frames a second of the demo scene in a 1080 x 1920 window with the GL ES 3 renderer: each
-// iteration is one whole frame (events, step, draw, swap). Needs a display: run it under
-// xvfb-run -a -s "-screen 0 1080x1920x24" where there is none (software GL, no goal there).
+// Frames a second of the demo scene in a 1080 x 1920 window with the GL ES 3 renderer, without
+// and with 2,000 baked figures: each iteration is one whole frame (events, step, draw, swap).
+// Needs a display: run it under xvfb-run -a -s "-screen 0 1080x1920x24" where there is none
+// (software GL, no goal there).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,7 +27,7 @@ void BM_DemoFrameInWindow(benchmark::State& state) {
     state.SkipWithError(("no window (run under xvfb-run): " + error).c_str());
     return;
   }
-  Content::Demo::Start();
+  Content::Demo::Start(static_cast<int>(state.range(0)));
   for (int i = 0; i < 10; ++i)
     host.Frame(world);
   for (auto _ : state)
@@ -34,7 +35,14 @@ void BM_DemoFrameInWindow(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = Engine::Renderer::LastFrame().DrawCalls();
+  state.counters["baked_figures"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_DemoFrameInWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+// Without and with a crowd of 2,000 baked figures (instanced, a draw per look).
+BENCHMARK(BM_DemoFrameInWindow)
+    ->Arg(0)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace

@@ -1,8 +1,20 @@
 # Data files compiled into a library, so the executable, the tests and the web build find the same
-# tables without looking on disk. The generated source defines Content::Data::detail::kFiles.
-# Editing, adding or removing a file makes the next build configure again.
+# tables without looking on disk. The generated source defines Content::Data::detail::<symbol>
+# (kFiles unless SYMBOL says otherwise) and <symbol>Count, from the files matching GLOB (*.json
+# unless given). Editing, adding or removing a file makes the next build configure again.
 function(hg_embed_files target dir)
-  file(GLOB files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.json)
+  cmake_parse_arguments(ARG "" "SYMBOL" "GLOB" ${ARGN})
+  if(NOT ARG_SYMBOL)
+    set(ARG_SYMBOL kFiles)
+  endif()
+  if(NOT ARG_GLOB)
+    set(ARG_GLOB "*.json")
+  endif()
+  set(patterns "")
+  foreach(g IN LISTS ARG_GLOB)
+    list(APPEND patterns ${CMAKE_SOURCE_DIR}/${dir}/${g})
+  endforeach()
+  file(GLOB files CONFIGURE_DEPENDS ${patterns})
   list(SORT files)
   set(entries "")
   set(arrays "")
@@ -18,9 +30,9 @@ function(hg_embed_files target dir)
     string(APPEND entries "    {\"${name}\", reinterpret_cast<const char*>(kFile${index}), ${size}},\n")
     math(EXPR index "${index} + 1")
   endforeach()
-  set(out ${CMAKE_BINARY_DIR}/generated/${target}_embedded_files.cpp)
+  set(out ${CMAKE_BINARY_DIR}/generated/${target}_embedded_${ARG_SYMBOL}.cpp)
   file(CONFIGURE OUTPUT ${out} @ONLY CONTENT
-"// Generated from ${dir}/*.json at configure time; do not edit.
+"// Generated from ${dir} (${ARG_GLOB}) at configure time; do not edit.
 #include <cstddef>
 
 #include \"content/data_files.hpp\"
@@ -29,10 +41,10 @@ namespace Content::Data::detail {
 namespace {
 ${arrays}}  // namespace
 
-const EmbeddedFile kFiles[] = {
+const EmbeddedFile ${ARG_SYMBOL}[] = {
 ${entries}    {nullptr, nullptr, 0},
 };
-const size_t kFileCount = ${index};
+const size_t ${ARG_SYMBOL}Count = ${index};
 
 }  // namespace Content::Data::detail
 ")

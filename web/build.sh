@@ -3,18 +3,21 @@
 # game.data (fonts) and index.html. Then, with
 #   --serve  serves it for local play on http://127.0.0.1:8080/ (HG_WEB_HOST=0.0.0.0 to let a
 #            phone on the same network in; HG_WEB_PORT for another port),
-#   --test   runs the browser test (tests/web) against it.
+#   --test   runs the browser test (tests/web) against it,
+#   --bench  measures the demo's frame with and without 2,000 baked figures in chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 serve=0
 test=0
+bench=0
 for arg in "$@"; do
   case "$arg" in
     --serve) serve=1 ;;
     --test) test=1 ;;
+    --bench) bench=1 ;;
     -h | --help)
-      sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -25,7 +28,7 @@ for arg in "$@"; do
 done
 
 bash scripts/deps.sh  # The host's header-only libraries and the fonts.
-if [ $test -eq 1 ]; then bash web/deps.sh --test; else bash web/deps.sh; fi
+if [ $test -eq 1 ] || [ $bench -eq 1 ]; then bash web/deps.sh --test; else bash web/deps.sh; fi
 
 # Emscripten's optimiser needs the acorn module from Debian's node path.
 export NODE_PATH=/usr/share/nodejs
@@ -43,6 +46,9 @@ echo "Built $site ($(du -sh "$site" | cut -f1))"
 if [ $test -eq 1 ]; then
   cp build/web/tests/web/fetch_probe.js build/web/tests/web/fetch_probe.wasm "$site/"
   node tests/web/page_test.mjs "$site"
+fi
+if [ $bench -eq 1 ]; then
+  node bench/web/crowd_bench.mjs "$site"
 fi
 if [ $serve -eq 1 ]; then
   host=${HG_WEB_HOST:-127.0.0.1}

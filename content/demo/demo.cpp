@@ -1,20 +1,26 @@
 // The demo scene: lit primitives on a floor, an outlined capsule, a gripper on the "Hand" layer
 // drawn by an overlay camera over the scene (even where it stands behind the sphere), an
-// animated grip, and a canvas with a title, a radial filled image set by a slider, a name field
-// and a button that plays a sound. What the player does is logged ("Demo: ..."), so scripts
-// can check it.
+// animated grip, a human skinned on the CPU beside copies drawn from its baked animation (and,
+// when asked, a crowd of baked figures behind), and a canvas with a title, a radial filled image
+// set by a slider, a name field and a button that plays a sound. What the player does is logged
+// ("Demo: ..."), so scripts can check it.
 #include "content/demo/demo.hpp"
 
 #include <cmath>
 #include <memory>
 
 #include "content/audio/sounds.hpp"
+#include "content/game/level_art.hpp"
+#include "content/humans/baked_humans.hpp"
+#include "content/humans/human_models.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/audio/audio.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
 #include "engine/render/render.hpp"
+#include "engine/skin/skinned_mesh.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/baked_animation/baked_animator.hpp"
 
 namespace Content::Demo {
 
@@ -249,6 +255,47 @@ GameObject* BakedCard(Vector3 position) {
   return go;
 }
 
+// How many baked figures the next build adds in rows behind the scene.
+int& CrowdSize() {
+  static int crowd = 0;
+  return crowd;
+}
+
+// A rigged human skinned on the CPU, its animator going through the clips one after another.
+void SkinnedFigure(const Vector3& at) {
+  const Humans::HumanModel& model = Humans::Model(0);
+  GameObject* rig = Humans::BuildRig(model, nullptr);
+  rig->GetTransform()->SetPosition(at);
+  rig->GetTransform()->SetEulerAngles({0, 180, 0});
+  auto ctl = std::make_shared<AnimatorController>("Skinned Figure");
+  const std::vector<std::string> order = {Humans::kIdle, Humans::kWave, Humans::kPanic,
+                                          Humans::kWalk};
+  for (const std::string& name : order)
+    for (const auto& clip : model.clips)
+      if (clip->Name() == name) ctl->AddState(name, clip);
+  for (size_t i = 0; i < order.size(); ++i)
+    ctl->AddExitTransition(order[i], order[(i + 1) % order.size()], 2.0f, 0.25f);
+  rig->AddComponent<Animator>()->SetController(ctl);
+}
+
+// Figures drawn from the same model's bake by the shader: one instanced draw for all of them.
+void BakedFigure(int kind, const Vector3& at, const std::shared_ptr<Texture2D>& palette) {
+  BakedAnimationData* data = Humans::BakedData(kind);
+  if (data == nullptr) return;
+  GameObject* go = GameObject::Create("Baked Figure");
+  go->GetTransform()->SetPosition(at + Vector3(0, Level::Art::kWaistHeight, 0));
+  go->GetTransform()->SetEulerAngles({0, 180, 0});
+  auto* filter = go->AddComponent<MeshFilter>();
+  auto* renderer = go->AddComponent<MeshRenderer>();
+  renderer->SetSharedMaterial(Humans::BakedMaterial(data->Texture(), palette));
+  auto* animator = go->AddComponent<BakedAnimator>();
+  animator->bakedData = data;
+  animator->meshRenderer = renderer;
+  animator->meshFilter = filter;
+  animator->materials = renderer->GetSharedMaterials();
+  animator->Initialize();
+}
+
 void Build(Scene&) {
   GameObject* cameraObject = GameObject::Create("Main Camera");
   cameraObject->SetTag(Camera::kMainCameraTag);
@@ -294,6 +341,18 @@ void Build(Scene&) {
   hand->AddComponent<GripCycle>();
 
   BakedCard({1.0f, 3.4f, 3.0f});
+  // Skinning on the CPU beside baked playback on the GPU, at the back on the right.
+  SkinnedFigure({2.4f, -0.5f, 10.0f});
+  for (int i = 0; i < 2; ++i)
+    BakedFigure(0, {3.3f + 0.9f * static_cast<float>(i), -0.5f, 10.0f}, Humans::Model(0).palette);
+  const auto& palettes = Humans::SpectatorPalettes();
+  for (int i = 0; i < CrowdSize(); ++i) {
+    const int row = i / 40, column = i % 40;
+    BakedFigure(Humans::kSpectator,
+                {(static_cast<float>(column) - 19.5f) * 0.6f, -0.5f + 0.25f * row,
+                 14.0f + 0.7f * static_cast<float>(row)},
+                palettes[static_cast<size_t>(i) % palettes.size()]);
+  }
 
   auto* sound = GameObject::Create("Sound")->AddComponent<AudioSource>();
   sound->SetClip(Sounds::Make(Sounds::Effect::Coin));
@@ -308,7 +367,8 @@ void Register() {
   if (!SceneManager::IsRegistered(kSceneName)) SceneManager::Register(kSceneName, Build);
 }
 
-void Start() {
+void Start(int crowd) {
+  CrowdSize() = crowd;
   Register();
   SceneManager::LoadScene(kSceneName);
 }

@@ -9,8 +9,8 @@ inline constexpr const char* kPaintSceneName = "Paint Demo";
 
 // Registers the demo scene (once) without loading it.
 void Register();
-// Registers the demo scene and loads it: the executable's entry point for now.
-void Start();
+// Registers the demo scene and loads it, with `crowd` baked figures in rows behind it.
+void Start(int crowd = 0);
 // The mesh-painting demo (paint_demo.cpp): registers it and loads it.
 void StartPaint();
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/audio/sounds.hpp"
+#include "content/game/game.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
@@ -13,8 +15,11 @@
 #include "engine/core/core.hpp"
 #include "engine/render/render.hpp"
 #include "framework/pooling/pools.hpp"
+#include "framework/state_machine/inputs.hpp"
 #include "game/launch/launchers.hpp"
 #include "game/screens/home.hpp"
+#include "game/screens/home_turntable.hpp"
+#include "game/screens/rotate.hpp"
 
 namespace Content::Game {
 
@@ -102,7 +107,7 @@ void Hammer(Transform* parent, Vector3 at, float tilt) {
 // A workshop corner: a tiled floor, a back wall with a pegboard of tools, a workbench and shelves
 // at the sides, and a turntable under a warm pool of light. The camera looks slightly down at
 // the stand.
-void BuildWorkshop() {
+GameObject* BuildWorkshop() {
   Textured(Solid("Floor", Mesh::CreatePlane(30, 1), Color::White(), {0, 0, 6}), FloorTiles());
   Solid("Wall", Mesh::CreateCube(), Color::FromHex(0x4b3c9c), {0, 6, 13}, {30, 12, 0.5f});
   Solid("Skirting", Mesh::CreateCube(), Color::FromHex(0x2a2352), {0, 0.25f, 12.7f},
@@ -147,20 +152,32 @@ void BuildWorkshop() {
     Solid("Part", Mesh::CreateCube(), parts[i],
           {2.5f + (i % 2) * 1.0f + (i / 2) * 0.3f, (i < 2 ? 1.2f : 2.5f) + 0.3f, 11.1f},
           {0.55f, 0.45f, 0.55f}, {0, 20.0f * i, 0});
-  Solid("Spool", Mesh::CreateCylinder(0.5f, 2.0f, 24), Color::FromHex(0x1e1e24),
-        {3.9f, 1.55f, 11.1f}, {0.6f, 0.2f, 0.6f});
+  // A parts carousel on the shelf, turning by itself.
+  GameObject* carousel = Solid("Spool", Mesh::CreateCylinder(0.5f, 2.0f, 24),
+                               Color::FromHex(0x1e1e24), {3.9f, 1.55f, 11.1f}, {0.6f, 0.2f, 0.6f});
+  carousel->AddComponent<Rotate>();
+  for (int i = 0; i < 3; ++i)
+    Solid("Bolt", Mesh::CreateCube(), Color::FromHex(0xffd23f),
+          {0.3f * std::cos(2.1f * i), 0.9f, 0.3f * std::sin(2.1f * i)}, {0.18f, 1.6f, 0.18f}, {},
+          carousel->GetTransform());
   // The turntable and the pool of light it stands in.
   Solid("LightPool", Mesh::CreateCylinder(1.6f, 0.01f, 48), Color::FromHex(0x6a63b8),
         {0, 0.006f, 6});
   Solid("TurntableRim", Mesh::CreateCylinder(0.95f, 0.06f, 40), Color::FromHex(0x2a2352),
         {0, 0.03f, 6});
-  Solid("Turntable", Mesh::CreateCylinder(0.85f, 0.12f, 40), Color::FromHex(0xffd23f),
-        {0, 0.06f, 6});
+  GameObject* turntable = Solid("Turntable", Mesh::CreateCylinder(0.85f, 0.12f, 40),
+                                Color::FromHex(0xffd23f), {0, 0.06f, 6});
+  // Marks on the turntable, so its turning shows.
+  for (int i = 0; i < 4; ++i)
+    Solid("Mark", Mesh::CreateCube(), Color::FromHex(0xe8a317),
+          {0.68f * std::cos(1.5708f * i), 0.065f, 0.68f * std::sin(1.5708f * i)},
+          {0.16f, 0.012f, 0.16f}, {}, turntable->GetTransform());
   GameObject* light = GameObject::Create("Light");
   auto* l = light->AddComponent<Light>();
   l->intensity = 1.1f;
   light->GetTransform()->SetEulerAngles({50, -30, 0});
   RenderSettings::SetAmbientColor(Color(0.5f, 0.48f, 0.62f, 1));
+  return turntable;
 }
 
 void Build(Scene&) {
@@ -174,7 +191,7 @@ void Build(Scene&) {
   view->SetCullingMask(~LayerMask::Of(LayerMask::kHand));
   camera->GetTransform()->SetPosition({0, 2.4f, -0.4f});
   camera->GetTransform()->LookAt(Vector3(0, 0.45f, 6));
-  BuildWorkshop();
+  GameObject* turntable = BuildWorkshop();
 
   GameObject* go = GameObject::Create("HomeLauncher");
   auto* launcher = go->AddComponent<Brindle::Launcher::HomeLauncher>();
@@ -204,6 +221,23 @@ void Build(Scene&) {
   home->m_HomeModel = homeModel->GetTransform();
   home->m_EventoryModel = inventoryModel->GetTransform();
   home->m_ShopModel = shopModel->GetTransform();
+
+  // The finger spins the hand on its stand: the scene's input handler shares the touch state.
+  auto* touches = Shared<Quillmoor::Variables::InputHandlerDataVariable>(kInputHandlerData);
+  GameObject::Create("InputHandler")
+      ->AddComponent<Quillmoor::Inputs::InputHandler>()
+      ->inputHandlerDataVariable = touches;
+  auto* spin = controller->AddComponent<HomeTurntable>();
+  spin->input.useVariable = true;
+  spin->input.variable = touches;
+  spin->m_HomeModel = homeModel->GetTransform();
+  spin->turntable = turntable->GetTransform();
+  auto* ratchet = controller->AddComponent<Quillmoor::Common::PlayAudioRandom>();
+  ratchet->audioClips = {Sounds::Make(Sounds::Effect::ConnectHand),
+                         Sounds::Make(Sounds::Effect::ClickButton)};
+  spin->ratchet = ratchet;
+
+  BuildDevOverlay(DeveloperTools());
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "content/game/ui_art.hpp"
 #include "engine/camera/camera.hpp"
 #include "engine/core/core.hpp"
+#include "framework/common/common.hpp"
 #include "framework/core/launcher.hpp"
 #include "framework/pooling/pools.hpp"
+#include "framework/ui/layouts.hpp"
 #include "framework/ui/loading_screens.hpp"
 
 namespace Content::Game {
@@ -23,8 +25,13 @@ namespace {
 
 constexpr int kLoadingSortingOrder = 500;  // Above every screen, below the advertisements.
 
+// The sky covers the whole screen at its own proportions, whatever the screen's shape.
 void Backdrop(Transform* parent) {
-  Ui::AddImage(Ui::Stretched("Background", parent), Color::White(), Ui::SkyGradient());
+  GameObject* sky =
+      Ui::Placed("Background", parent, {0, 0}, {Ui::kReferenceWidth, Ui::kReferenceHeight});
+  Ui::AddImage(sky, Color::White(), Ui::SkyGradient());
+  sky->AddComponent<Quillmoor::UI::Layouts::FitScreenRectTransform>()->refSize = {
+      Ui::kReferenceWidth, Ui::kReferenceHeight};
 }
 
 Image* Logo(const std::string& name, Transform* parent, Vector2 position, float size) {
@@ -36,8 +43,8 @@ Image* Logo(const std::string& name, Transform* parent, Vector2 position, float 
 void BuildLaunching(LoadingScreen* screen, Transform* canvas) {
   GameObject* launching = Ui::Stretched("launching", canvas);
   screen->launching = launching;
-  Transform* t = launching->GetTransform();
-  Backdrop(t);
+  Backdrop(launching->GetTransform());
+  Transform* t = Ui::SafeNode("Content", launching->GetTransform());
   Ui::AddImage(Ui::Placed("LogoGlow", t, {0, 330}, {620, 620}), Color::White().WithAlpha(0.10f),
                Ui::Circle());
   Logo("Logo", t, {0, 340}, 440);
@@ -66,8 +73,17 @@ void BuildLoading(LoadingScreen* screen, Transform* canvas) {
   GameObject* loading = Ui::Stretched("loading", canvas);
   screen->loading = loading;
   Backdrop(loading->GetTransform());
-  screen->logo = Logo("logo", loading->GetTransform(), {0, 60}, 360)->GetTransform();
+  Transform* t = Ui::SafeNode("Content", loading->GetTransform());
+  // A ring turning on real time round the logo: the game's time stands still while it loads.
+  GameObject* spinner = Ui::Placed("Spinner", t, {0, 60}, {560, 560});
+  Ui::AddImage(spinner, Color::White().WithAlpha(0.55f), Ui::SpinnerArc());
+  auto* turn = spinner->AddComponent<Quillmoor::Common::Rotator>();
+  turn->speed = -240.0f;
+  turn->axis = Vector3::Forward();
+  screen->logo = Logo("logo", t, {0, 60}, 360)->GetTransform();
 }
+
+}  // namespace
 
 void BuildLoadingScreen() {
   GameObject* root = GameObject::Create("LoadingScreen");
@@ -86,6 +102,8 @@ void BuildLoadingScreen() {
   done->event = Shared<Ev::Event>(Channel::LoadingDone);
   done->response.Bind(screen, &LoadingScreen::OnLoadingFinished);
 }
+
+namespace {
 
 void BuildLauncher() {
   GameObject* go = GameObject::Create("Launcher");

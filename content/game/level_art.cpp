@@ -11,12 +11,20 @@
 
 #include "content/audio/sounds.hpp"
 #include "content/game/sdf_painter.hpp"
+#include "content/game/shared_assets.hpp"
+#include "content/humans/baked_humans.hpp"
+#include "content/humans/human_models.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/layers.hpp"
 #include "engine/paint/paint.hpp"
 #include "engine/physics/physics.hpp"
+#include "framework/common/common.hpp"
+#include "framework/utils/extensions.hpp"
+#include "game/baked_animation/baked_animator.hpp"
 #include "game/hand/hand.hpp"
 #include "game/level/human.hpp"
+#include "game/level/human_motion.hpp"
+#include "game/screens/audio_manager.hpp"
 
 namespace Content::Level::Art {
 
@@ -48,34 +56,9 @@ const std::shared_ptr<Mesh>& Thin() {
   return m;
 }
 
-Color Shade(const Color& c, float k) {
-  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
-}
-
 uint32_t Key(const Color& c) {
   const Color32 k(c);
   return (uint32_t(k.r) << 24) | (uint32_t(k.g) << 16) | (uint32_t(k.b) << 8) | k.a;
-}
-
-// A capsule piece from `a` to `b` (local to `parent`), `radius` thick.
-GameObject* Limb(const std::string& name, Transform* parent, const Vector3& a, const Vector3& b,
-                 float radius, const Color& color) {
-  const Vector3 d = b - a;
-  const float length = std::max(d.Magnitude(), 2.0f * radius + 1e-3f);
-  GameObject* go = Piece(name, parent, Pill(), color, (a + b) * 0.5f,
-                         {radius * 2.0f, length * 0.5f, radius * 2.0f});
-  if (d.SqrMagnitude() > 1e-8f)
-    go->GetTransform()->SetLocalRotation(Quaternion::FromToRotation(Vector3::Up(), d));
-  return go;
-}
-
-// A pivot (joint) under `parent` with one limb hanging from it along `down`.
-Transform* Joint(const std::string& name, Transform* parent, const Vector3& at, const Vector3& down,
-                 float radius, const Color& color) {
-  GameObject* pivot = GameObject::Create(name, parent);
-  pivot->GetTransform()->SetLocalPosition(at);
-  Limb(name + " Mesh", pivot->GetTransform(), Vector3::Zero(), down, radius, color);
-  return pivot->GetTransform();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -94,17 +77,16 @@ std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::
   return s;
 }
 
+}  // namespace
+
+Color Shade(const Color& c, float k) {
+  return {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k), c.a};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Human kinds.
 
-struct Kind {
-  Color skin, shirt, trousers, accent;
-  float height;     // Feet to crown.
-  float armLength;  // Shoulder to hand.
-  float width;      // Shoulder half-width.
-};
-
-Kind KindStyle(int kind) {
+KindLook KindStyle(int kind) {
   switch (kind) {
     case 1:  // Huggy: tall, thin and all blue, with long arms.
       return {Color::FromHex(0x2f6fd6),
@@ -148,81 +130,6 @@ Kind KindStyle(int kind) {
               0.27f};
   }
 }
-
-std::shared_ptr<Texture2D> RainbowStripes() {
-  static std::shared_ptr<Texture2D> tex = [] {
-    const Color bands[] = {Color::FromHex(0xe8553c), Color::FromHex(0xf28c28),
-                           Color::FromHex(0xf2c53d), Color::FromHex(0x5cc25a),
-                           Color::FromHex(0x3c6fe8), Color::FromHex(0x9b59d0)};
-    auto t = Texture2D::Create(8, 48);
-    for (int y = 0; y < 48; ++y)
-      for (int x = 0; x < 8; ++x)
-        t->SetPixel(x, y, Color32(bands[(y / 8) % 6]));
-    t->filter = FilterMode::Point;
-    t->Apply();
-    return t;
-  }();
-  return tex;
-}
-
-std::shared_ptr<AnimatorController> HumanController(bool walking) {
-  static std::shared_ptr<AnimatorController> cached[2];
-  auto& slot = cached[walking ? 1 : 0];
-  if (slot) return slot;
-  auto idle = std::make_shared<AnimationClip>("Idle", true);
-  idle->AddRotationTrack("Torso/Arm L", {{0, {0, 0, -6}}, {1.2f, {0, 0, -12}}, {2.4f, {0, 0, -6}}},
-                         KeyInterpolation::Smooth);
-  idle->AddRotationTrack("Torso/Arm R", {{0, {0, 0, 6}}, {1.2f, {0, 0, 12}}, {2.4f, {0, 0, 6}}},
-                         KeyInterpolation::Smooth);
-  idle->AddPositionTrack("Torso", {{0, {0, 0.3f, 0}}, {1.2f, {0, 0.32f, 0}}, {2.4f, {0, 0.3f, 0}}},
-                         KeyInterpolation::Smooth);
-  auto walk = std::make_shared<AnimationClip>("Walk", true);
-  walk->AddRotationTrack("Leg L", {{0, {25, 0, 0}}, {0.5f, {-25, 0, 0}}, {1.0f, {25, 0, 0}}},
-                         KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Leg R", {{0, {-25, 0, 0}}, {0.5f, {25, 0, 0}}, {1.0f, {-25, 0, 0}}},
-                         KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Torso/Arm L",
-                         {{0, {-20, 0, -6}}, {0.5f, {20, 0, -6}}, {1.0f, {-20, 0, -6}}},
-                         KeyInterpolation::Smooth);
-  walk->AddRotationTrack("Torso/Arm R", {{0, {20, 0, 6}}, {0.5f, {-20, 0, 6}}, {1.0f, {20, 0, 6}}},
-                         KeyInterpolation::Smooth);
-  auto hold = std::make_shared<AnimationClip>("Hold", true);
-  hold->AddRotationTrack("Torso/Arm L",
-                         {{0, {0, 0, -150}}, {0.18f, {0, 0, -110}}, {0.36f, {0, 0, -150}}});
-  hold->AddRotationTrack("Torso/Arm R",
-                         {{0, {0, 0, 110}}, {0.18f, {0, 0, 150}}, {0.36f, {0, 0, 110}}});
-  hold->AddRotationTrack("Leg L",
-                         {{0, {35, 0, -10}}, {0.22f, {-30, 0, -10}}, {0.44f, {35, 0, -10}}});
-  hold->AddRotationTrack("Leg R", {{0, {-30, 0, 10}}, {0.22f, {35, 0, 10}}, {0.44f, {-30, 0, 10}}});
-  auto ctl = std::make_shared<AnimatorController>(walking ? "Human Walking" : "Human");
-  ctl->AddTrigger("Hold");
-  if (walking) {
-    ctl->AddState("Walk", walk).AddState("Idle", idle);
-  } else {
-    ctl->AddState("Idle", idle).AddState("Walk", walk);
-  }
-  ctl->AddState("Hold", hold)
-      .AddTransition(kAnyState, "Hold", {AnimatorCondition::If("Hold")}, 0.1f);
-  slot = ctl;
-  return slot;
-}
-
-void BuildFace(Transform* head, int kind, float r) {
-  const Color eye = kind == 1 ? Color::White() : Color::FromHex(0x1e1e24);
-  const float er = kind == 1 ? r * 0.32f : r * 0.16f;
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* e = Piece("Eye", head, Ball(), eye, {side * r * 0.38f, r * 0.18f, r * 0.86f},
-                          Vector3::One() * er * 2.0f);
-    if (kind == 1)
-      Piece("Pupil", e->GetTransform(), Ball(), Color::FromHex(0x1e1e24), {0, 0, 0.35f},
-            Vector3::One() * 0.45f);
-  }
-  const Color mouth = kind == 1 ? Color::FromHex(0xe8553c) : Color::FromHex(0x8a3b2e);
-  Piece("Mouth", head, Cube(), mouth, {0, -r * 0.34f, r * 0.9f},
-        {r * (kind == 1 ? 0.9f : 0.55f), r * 0.12f, r * 0.1f});
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Pieces.
@@ -270,92 +177,32 @@ GameObject* PaintablePiece(const std::string& name, Transform* parent,
 // Humans.
 
 Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
-  static const char* const kNames[] = {"Rainbow", "Huggy", "Willy", "From", "Toilet"};
-  const int kind = std::clamp(spot.kind, 0, 4);
-  const Kind k = KindStyle(kind);
-  GameObject* root = GameObject::Create(std::string("Human ") + kNames[kind], parent);
+  const int kind = std::clamp(spot.kind, 0, Humans::kKindCount - 1);
+  const KindLook k = KindStyle(kind);
+  const Humans::HumanModel& model = Humans::Model(kind);
+  GameObject* root = GameObject::Create("Human " + model.name, parent);
   root->GetTransform()->SetLocalPosition(spot.position + Vector3(0, kWaistHeight, 0));
   root->GetTransform()->SetLocalEulerAngles({0, spot.yaw, 0});
 
-  // The model, scaled to the kind's height; the waist is its origin.
+  // The model, its origin at the waist like the human's; drawn from its baked animation.
   GameObject* body = GameObject::Create("Body", root->GetTransform());
-  const float s = k.height / 1.8f;
-  const float leg = kind == 2 ? 0.62f : kWaistHeight - 0.08f;
-  // Feet on the ground whatever the kind's proportions: the soles are kWaistHeight below.
-  body->GetTransform()->SetLocalPosition({0, s * (leg + 0.085f) - kWaistHeight, 0});
-  body->GetTransform()->SetLocalScale({s, s, s});
-  Transform* b = body->GetTransform();
-  // Shoes ground the figure and swing with its legs; Huggy's feet are its own colour.
-  const Color shoe = kind == 1 ? Shade(k.trousers, 0.75f)
-                               : (kind == 4 ? Color::FromHex(0x9aa6b8) : Color::FromHex(0x2b2530));
-  for (float side : {-1.0f, 1.0f}) {
-    Transform* legJoint = Joint(side < 0 ? "Leg L" : "Leg R", b, {side * 0.12f, 0, 0}, {0, -leg, 0},
-                                0.085f, k.trousers);
-    Piece("Shoe", legJoint, Ball(), shoe, {0, -leg - 0.02f, 0.05f}, {0.17f, 0.11f, 0.27f});
-  }
-  GameObject* torso = GameObject::Create("Torso", b);
-  torso->GetTransform()->SetLocalPosition({0, 0.3f, 0});
-  Transform* t = torso->GetTransform();
-  GameObject* chest;
-  if (kind == 2) {
-    chest = Piece("Chest", t, Ball(), k.shirt, {0, 0.02f, 0}, {0.78f, 0.8f, 0.66f});
-  } else if (kind == 4) {
-    chest = Piece("Chest", t, Cube(), k.shirt, {0, 0.02f, 0}, {0.5f, 0.62f, 0.34f});
-    Piece("Tank", t, Cube(), k.accent, {0, 0.16f, -0.2f}, {0.46f, 0.4f, 0.14f});
+  auto* filter = body->AddComponent<MeshFilter>();
+  auto* renderer = body->AddComponent<MeshRenderer>();
+  BakedAnimator* animator = nullptr;
+  if (BakedAnimationData* data = Humans::BakedData(kind)) {
+    renderer->SetSharedMaterial(Humans::BakedMaterial(data->Texture(), model.palette));
+    animator = body->AddComponent<BakedAnimator>();
+    animator->bakedData = data;
+    animator->meshRenderer = renderer;
+    animator->meshFilter = filter;
+    animator->materials = renderer->GetSharedMaterials();
   } else {
-    chest = Piece("Chest", t, Pill(), k.shirt, {0, 0.02f, 0}, {k.width * 1.7f, 0.33f, 0.3f});
+    // Without its bake the model stands in its rest pose (the reason is logged).
+    auto material = Material::Create(model.name, Color::White());
+    material->SetMainTexture(model.palette);
+    renderer->SetSharedMaterial(material);
+    filter->SetMesh(model.mesh);
   }
-  if (kind == 0)
-    if (auto* r = chest->GetComponent<MeshRenderer>()) {
-      auto striped = Material::Create("Rainbow Shirt", Color::White());
-      striped->SetMainTexture(RainbowStripes());
-      r->SetSharedMaterial(striped);
-    }
-  const float shoulderY = kind == 2 ? 0.22f : 0.25f;
-  Joint("Arm L", t, {-k.width, shoulderY, 0}, {0, -k.armLength, 0}, 0.07f, k.shirt);
-  Joint("Arm R", t, {k.width, shoulderY, 0}, {0, -k.armLength, 0}, 0.07f, k.shirt);
-  // Hands in the skin colour (white gloves for From).
-  for (const char* side : {"Arm L", "Arm R"})
-    Piece("Hand", t->Find(side), Ball(), kind == 3 ? Color::White() : k.skin, {0, -k.armLength, 0},
-          Vector3::One() * 0.15f);
-
-  const float headR = kind == 2 ? 0.2f : (kind == 1 ? 0.2f : 0.17f);
-  const float headY = kind == 2 ? 0.48f : 0.52f;
-  GameObject* head;
-  if (kind == 4) {
-    head = Piece("Head", t, Cube(), k.skin, {0, headY, 0}, {0.36f, 0.34f, 0.36f});
-    Piece("Lid", head->GetTransform(), Cube(), k.accent, {0, 0.55f, 0}, {1.08f, 0.14f, 1.08f});
-    Transform* h = head->GetTransform();
-    for (float side : {-1.0f, 1.0f})
-      Piece("Eye", h, Ball(), Color::FromHex(0x1e1e24), {side * 0.22f, 0.08f, 0.5f},
-            Vector3::One() * 0.16f);
-    Piece("Mouth", h, Cube(), Color::FromHex(0x3b6ea8), {0, -0.22f, 0.5f}, {0.4f, 0.07f, 0.05f});
-  } else {
-    head = Piece("Head", t, Ball(), k.skin, {0, headY, 0}, Vector3::One() * headR * 2.0f);
-    // The face is built in the head's unscaled units.
-    GameObject* face = GameObject::Create("Face", head->GetTransform());
-    face->GetTransform()->SetLocalScale(Vector3::One() / (headR * 2.0f));
-    BuildFace(face->GetTransform(), kind, headR);
-    if (kind == 0) {
-      Piece("Hair", head->GetTransform(), Ball(), k.accent, {0, 0.22f, -0.05f},
-            {1.04f, 0.6f, 1.04f});
-    } else if (kind == 3) {
-      Piece("Brim", head->GetTransform(), Tube(), k.accent, {0, 0.42f, 0}, {1.5f, 0.03f, 1.5f});
-      Piece("Hat", head->GetTransform(), Tube(), k.accent, {0, 0.72f, 0}, {0.95f, 0.3f, 0.95f});
-      Piece("Band", head->GetTransform(), Tube(), Color::FromHex(0xe8553c), {0, 0.5f, 0},
-            {0.97f, 0.05f, 0.97f});
-    } else if (kind == 1) {
-      for (float side : {-1.0f, 1.0f})
-        Piece("Ear", head->GetTransform(), Ball(), k.accent, {side * 0.42f, 0.4f, 0},
-              {0.28f, 0.42f, 0.2f});
-    } else if (kind == 2) {
-      Piece("Sprout", head->GetTransform(), Pill(), Color::FromHex(0x2f7d43), {0, 0.58f, 0},
-            {0.12f, 0.14f, 0.12f});
-    }
-  }
-
-  auto* animator = body->AddComponent<Animator>();
-  animator->SetController(HumanController(spot.target.has_value()));
 
   // One body for the whole figure: it falls and settles as one when it goes limp.
   auto* collider = root->AddComponent<CapsuleCollider>();
@@ -379,6 +226,18 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
     target->GetTransform()->SetLocalPosition(*spot.target + Vector3(0, kWaistHeight, 0));
     human->m_Target = target->GetTransform();
   }
+  auto* motion = root->AddComponent<Velora::HumanMotion>();
+  motion->human = human;
+  motion->animator = animator;
+  motion->body = body->GetTransform();
+  motion->clipIdle = Humans::kIdle;
+  motion->clipWalk = Humans::kWalk;
+  motion->clipWave = Humans::kWave;
+  motion->clipPanic = Humans::kPanic;
+  motion->clipStruggle = Humans::kStruggle;
+  motion->clipSitUp = Humans::kSitUp;
+  motion->clipSit = Humans::kSit;
+  if (!model.rotations.empty()) motion->sitUpFromEuler = model.rotations.front().fromEuler;
   return human;
 }
 
@@ -418,6 +277,89 @@ void Bars(Transform* parent, Vector3 from, Vector3 to, int count, const Color& c
     Piece("Bar", parent, Thin(), color, at + Vector3(0, kCageHeight * 0.5f, 0),
           {0.05f, kCageHeight * 0.5f, 0.05f});
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A chime when a human lands in the cage: the shell's trigger messages, one of two sounds at
+// random, through the game's sound source (so the sound setting applies).
+class CageCheer : public Behaviour {
+ public:
+  Ref<Quillmoor::Common::Trigger> trigger;
+  Ref<Quillmoor::Common::PlayAudioRandom> chime;
+  void Start() override {
+    Quillmoor::Common::PlayAudioRandom* c = chime.Get();
+    if (c != nullptr && !c->audioSource)
+      if (auto* sounds = GameObject::FindObjectOfType<AudioManager>())
+        c->audioSource = sounds->m_AudioSource;
+    if (Quillmoor::Common::Trigger* t = trigger.Get()) {
+      Ref<Quillmoor::Common::PlayAudioRandom> play = chime;
+      t->onTriggerEnter.AddListener(this, [play](Collider& other) {
+        if (play && other.GetGameObject()->GetComponentInParent<Velora::Human>() != nullptr)
+          play->PlayOneShot();
+      });
+    }
+  }
+};
+
+void AddCageCheer(GameObject* cage) {
+  auto* trigger = cage->AddComponent<Quillmoor::Common::Trigger>();
+  auto* chime = cage->AddComponent<Quillmoor::Common::PlayAudioRandom>();
+  chime->audioClips = {Content::Sounds::Make(Content::Sounds::Effect::Coin),
+                       Content::Sounds::Make(Content::Sounds::Effect::FinishDIY)};
+  auto* cheer = cage->AddComponent<CageCheer>();
+  cheer->trigger = trigger;
+  cheer->chime = chime;
+}
+
+// Sets its follower's offset, when it starts, to just above everything drawn of the target.
+class AboveTarget : public Behaviour {
+ public:
+  float clearance = 0.9f;
+  void Start() override {
+    auto* follow = GetComponent<Quillmoor::Common::KeepFollow>();
+    Transform* target = follow != nullptr ? follow->target.Get() : nullptr;
+    if (target == nullptr) return;
+    const Bounds b = Quillmoor::Utils::TransformExtensions::GetBounds(target);
+    follow->offset = {0, b.Max().y + clearance - target->GetPosition().y, 0};
+  }
+};
+
+std::shared_ptr<Material> MarkerMaterial() {
+  static const std::shared_ptr<Material> material = [] {
+    Painter p(64, 64);
+    const auto arrow = [](float r) {
+      return [r](Vector2 q) {
+        const float stem = Segment({32, 58}, {32, 18}, r)(q);
+        const float left = Segment({14, 30}, {32, 10}, r)(q);
+        const float right = Segment({50, 30}, {32, 10}, r)(q);
+        return std::min(stem, std::min(left, right));
+      };
+    };
+    p.Fill(arrow(8.0f), Color::FromHex(0x1e1e24));
+    p.Fill(arrow(5.0f), Color::FromHex(0xffd23f));
+    auto m = Material::Create("Cage Marker", Color::White(), false);
+    m->SetMainTexture(p.Done());
+    m->SetTransparent(true);
+    m->SetDoubleSided(true);
+    return m;
+  }();
+  return material;
+}
+
+// An arrow over the cage that always faces the camera: where the humans go.
+void AddCageMarker(Transform* parent, Transform* cage) {
+  GameObject* marker = GameObject::Create("CageMarker", parent);
+  marker->AddComponent<MeshFilter>()->SetMesh(Mesh::CreateQuad(1.2f));
+  marker->AddComponent<MeshRenderer>()->SetSharedMaterial(MarkerMaterial());
+  auto* face = marker->AddComponent<Quillmoor::Common::Billboard>();
+  face->mainCamera = Game::Shared<Quillmoor::Variables::CameraVariable>(Game::kMainCameraVariable);
+  auto* follow = marker->AddComponent<Quillmoor::Common::KeepFollow>();
+  follow->target = cage;
+  follow->offset = {0, kCageHeight + 0.9f, 0};
+  marker->AddComponent<AboveTarget>();
 }
 
 }  // namespace
@@ -480,6 +422,8 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
 
   auto* cage = root->AddComponent<Cage>();
   root->AddComponent<Animator>()->SetController(DoorController());
+  AddCageCheer(root);
+  AddCageMarker(parent, root->GetTransform());
   // The camera stands in front of the door, above it, looking in.
   GameObject* view = GameObject::Create("posCamera", r);
   view->GetTransform()->SetLocalPosition({0.8f, 3.4f, -7.0f});
@@ -874,7 +818,7 @@ std::shared_ptr<Sprite> Portrait(int kind) {
   static std::shared_ptr<Sprite> cache[5];
   const int k = std::clamp(kind, 0, 4);
   if (cache[k]) return cache[k];
-  const Kind style = KindStyle(k);
+  const KindLook style = KindStyle(k);
   Painter p(128, 128);
   const Vector2 c(64, 58);
   // Shoulders, then the head and its features.

@@ -25,6 +25,15 @@ namespace Content::Level::Art {
 // claw holds it there.
 inline constexpr float kWaistHeight = 0.95f;
 
+// How a kind of human looks and is proportioned.
+struct KindLook {
+  Engine::Color skin, shirt, trousers, accent;
+  float height;     // Feet to crown.
+  float armLength;  // Shoulder to hand.
+  float width;      // Shoulder half-width.
+};
+KindLook KindStyle(int kind);
+
 // A lit material of one colour, shared by every renderer asking for the same colour.
 std::shared_ptr<Engine::Material> Paint(const Engine::Color& color);
 // A child with a mesh and a material.
@@ -33,8 +42,8 @@ Engine::GameObject* Piece(const std::string& name, Engine::Transform* parent,
                           const Engine::Vector3& position, const Engine::Vector3& scale = {1, 1, 1},
                           const Engine::Vector3& euler = {});
 
-// A human of `spot.kind` standing at `spot.position` (its feet), facing `spot.yaw`: model,
-// animator (idle or walking, and the flailing "Hold"), collider, body and outline.
+// A human of `spot.kind` standing at `spot.position` (its feet), facing `spot.yaw`: its baked
+// model with the motion that picks its clips, collider, body and outline.
 Velora::Human* BuildHuman(Engine::Transform* parent, const HumanSpot& spot);
 // The cage: floor, bars, roof, a door on its local -z side, the shell that keeps rays off the
 // humans inside, the drop point for the hand and the camera pose for caging.
@@ -43,6 +52,11 @@ void BuildObstacle(Engine::Transform* parent, const Obstacle& obstacle);
 // A pond or the sea: tagged "Water", with a thin collider for the hand's ray.
 void BuildWater(Engine::Transform* parent, const WaterPatch& water);
 void BuildVehicle(Engine::Transform* parent, const Vehicle& vehicle);
+// Tiers behind the field full of baked spectators, with the crowd that makes them cheer
+// (level_stands.cpp).
+void BuildStands(Engine::Transform* parent, const Stands& stands);
+// `c` brightened or darkened by `k`.
+Engine::Color Shade(const Engine::Color& c, float k);
 // The sky: a gradient dome around `eye` from the level's sky colour to a pale horizon, with a few
 // clouds ahead of a device turned by `yaw`. No colliders: rays pass through it.
 void BuildSky(Engine::Transform* parent, const Engine::Color& sky, const Engine::Vector3& eye,

@@ -45,6 +45,17 @@ struct Vehicle {
   Engine::Color color = Engine::Color::Red();
 };
 
+// Tiers of spectators: a crowd of baked figures facing the level (its local -z), `rows` rows
+// rising behind `position` (the front of the lowest tier, on the ground), `width` wide.
+struct Stands {
+  Engine::Vector3 position;
+  float yaw = 0.0f;
+  float width = 40.0f;
+  int rows = 10;
+  float base = 3.0f;  // Height of the lowest tier.
+  float seat = 0.5f;  // Spacing of the spectators along a row.
+};
+
 struct LevelLayout {
   int map = 0;
   std::string name;
@@ -64,6 +75,7 @@ struct LevelLayout {
   std::vector<Obstacle> obstacles;
   std::vector<WaterPatch> water;
   std::vector<Vehicle> vehicles;
+  std::vector<Stands> stands;
 };
 
 struct TurnTables {

@@ -21,6 +21,7 @@
 #include "engine/ui/ui.hpp"
 #include "framework/events/events.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/variables/variables.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/input_scope.hpp"
@@ -51,6 +52,15 @@ class ReticleAtRest : public Behaviour {
     const bool atRest =
         e->GetParent() == device.Get() && e->GetLocalPosition().SqrMagnitude() < 1e-4f;
     if (i->IsEnabled() != atRest) i->SetEnabled(atRest);
+  }
+};
+
+// Shares its camera through a camera variable while it is enabled.
+class CameraSource : public Behaviour {
+ public:
+  Ref<Quillmoor::Variables::CameraVariable> variable;
+  void OnEnable() override {
+    if (variable) variable->SetValue(GetComponent<Camera>());
   }
 };
 
@@ -91,6 +101,8 @@ GameObject* BuildManager() {
   eye->SetTag(Camera::kMainCameraTag);
   auto* camera = eye->AddComponent<Camera>();
   camera->SetNearClipPlane(0.1f);
+  eye->AddComponent<CameraSource>()->variable =
+      Shared<Quillmoor::Variables::CameraVariable>(kMainCameraVariable);
   camera->SetCullingMask(~LayerMask::Of(LayerMask::kHand));
   GameObject* handEye = GameObject::Create("Hand Camera", eye->GetTransform());
   auto* handCamera = handEye->AddComponent<Camera>();

@@ -66,6 +66,8 @@ GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
     L::Art::BuildWater(r, w);
   for (const auto& v : l.vehicles)
     L::Art::BuildVehicle(r, v);
+  for (const auto& s : l.stands)
+    L::Art::BuildStands(r, s);
   L::Art::BuildCage(r, l.cagePosition, l.cageYaw);
   for (const auto& h : l.humans)
     L::Art::BuildHuman(r, h);

@@ -16,7 +16,10 @@
 #include "framework/common/random_image.hpp"
 #include "framework/core/ticker.hpp"
 #include "framework/debug/ads_mock_ui.hpp"
+#include "framework/events/combined_listener.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/utils/json_field.hpp"
+#include "framework/utils/store_utils.hpp"
 #include "game/save/game_data.hpp"
 
 namespace Content::Game {
@@ -40,6 +43,20 @@ std::string Table(const char* name) {
   if (auto text = Data::Text(name)) return *text;
   Engine::Log::Error(std::string("The data table '") + name + "' is missing; defaults are used");
   return "{}";
+}
+
+// The application's page on the app store, where a rating goes when the in-app review cannot.
+void ConfigureStorePage(const std::string& text) {
+  std::string identifier, page;
+  try {
+    const nlohmann::json j = nlohmann::json::parse(text);
+    Quillmoor::Utils::ReadJsonField(j, "applicationIdentifier", identifier, "store.json");
+    Quillmoor::Utils::ReadJsonField(j, "storePage", page, "store.json");
+  } catch (const nlohmann::json::exception& e) {
+    Engine::Log::Error(std::string("store.json cannot be read (") + e.what() +
+                       "); the store page is not opened");
+  }
+  Quillmoor::Utils::StoreUtils::Configure(identifier, page);
 }
 
 Ev::Event* Plain(const char* name) {
@@ -75,12 +92,15 @@ std::shared_ptr<Engine::Texture2D> PlaceholderHatch(int width, int height) {
 // one. The picture's own components are left as they are.
 void DressMockUp(Quillmoor::Common::RandomImage* picture, std::shared_ptr<Engine::Texture2D> hatch,
                  const std::string& title, float titleSize, Engine::Vector2 titleAt,
-                 Engine::Vector2 badgeAt) {
+                 Engine::Vector2 badgeAnchor, Engine::Vector2 badgeAt) {
   if (picture == nullptr) return;
   GameObject* go = picture->GetGameObject();
   if (auto* raw = go->GetComponent<Engine::RawImage>()) raw->SetTexture(std::move(hatch));
   Engine::Transform* t = go->GetTransform();
+  // The badge keeps to its corner or edge of the picture, however wide the screen makes it.
   GameObject* badge = Ui::Placed("AdBadge", t, badgeAt, {110, 64});
+  Ui::RectOf(badge)->SetAnchors(badgeAnchor, badgeAnchor);
+  Ui::RectOf(badge)->SetAnchoredPosition(badgeAt);
   Ui::AddImage(badge, Screens::Colors::Gold, Screens::Rounded(18))->SetRaycastTarget(false);
   Ui::AddLabel(Ui::Stretched("Label", badge->GetTransform()), "Ad", 40, Screens::Colors::Ink, true)
       ->SetRaycastTarget(false);
@@ -138,19 +158,24 @@ void BuildAds(Ref<Quillmoor::Ads::AbstractMediation> mediation,
 
   if (auto* editor = dynamic_cast<Quillmoor::Ads::EditorMediation*>(mediation.Get())) {
     GameObject* canvas = Ui::CanvasRoot("AdsMockCanvas", kMockUpSortingOrder, root->GetTransform());
+    // The mock-ups keep to the safe area, as real advertisements do (the banner above the home
+    // indicator, the close buttons clear of the notch).
+    Engine::RectTransform* area = Ui::RectOf(Ui::SafeArea(canvas)->GetGameObject());
     Quillmoor::DebugUtils::AdsMockChannels channels;
     channels.rewardedShowedEvent = ads->rewardedShowedEvent;
     channels.interstitialShowedEvent = ads->interstitialShowedEvent;
     channels.bannerBottomShowedEvent = ads->bannerBottomShowedEvent;
     channels.bannerBottomHidEvent = ads->bannerBottomHidEvent;
-    const Quillmoor::DebugUtils::AdsMockRig rig = Quillmoor::DebugUtils::BuildAdsMockUps(
-        editor, channels, Ui::RectOf(canvas), settings.mockImageUrl);
+    const Quillmoor::DebugUtils::AdsMockRig rig =
+        Quillmoor::DebugUtils::BuildAdsMockUps(editor, channels, area, settings.mockImageUrl);
     // The banner is a 150-unit strip along the bottom: badge at its left, title in the middle.
     DressMockUp(rig.banner->image.Get(), PlaceholderHatch(540, 75), "Advertisement", 44, {0, 0},
-                {-Ui::kReferenceWidth * 0.5f + 90, 0});
+                {0, 0.5f}, {90, 0});
     auto sheet = PlaceholderHatch(270, 480);
-    DressMockUp(rig.interstitial->image.Get(), sheet, "Advertisement", 72, {0, 300}, {-420, 860});
-    DressMockUp(rig.reward->image.Get(), sheet, "Rewarded video", 72, {0, 300}, {-420, 860});
+    DressMockUp(rig.interstitial->image.Get(), sheet, "Advertisement", 72, {0, 300}, {0, 1},
+                {120, -100});
+    DressMockUp(rig.reward->image.Get(), sheet, "Rewarded video", 72, {0, 300}, {0, 1},
+                {120, -100});
   }
 }
 
@@ -181,10 +206,10 @@ void BuildAnalytics(
                             &Analytics::OnRequestInterstitialAds);
   Listen<Ev::EventListener>(root, Plain(Channel::InterstitialShowed), analytics,
                             &Analytics::OnWatchInterstitialAds);
-  Listen<Ev::EventListener>(root, Plain(Channel::BannerBottomShowed), analytics,
-                            &Analytics::OnBannerShow);
-  Listen<Ev::EventListener>(root, Plain(Channel::BannerTopShowed), analytics,
-                            &Analytics::OnBannerShow);
+  // Either banner showing is one analytics event.
+  auto* banners = root->AddComponent<Ev::CombinedEventListener>();
+  banners->events = {Plain(Channel::BannerBottomShowed), Plain(Channel::BannerTopShowed)};
+  banners->response.Bind(analytics, &Analytics::OnBannerShow);
 }
 
 void BuildRemoteConfig(const std::vector<Ref<Quillmoor::RemoteConfig::Config>>& configs,
@@ -210,6 +235,7 @@ void RegisterServices() {
       Analytics::ParseAnalyticsSettings(Table("analytics.json"));
   Analytics::ConfigureLocalServices(analyticsSettings);
   const Ads::AdsSettings adsSettings = Ads::ParseAdsSettings(Table("ads.json"));
+  ConfigureStorePage(Table("store.json"));
 
   std::vector<Ref<Remote::Config>> configs;
   for (Remote::Config* c : Remote::LoadConfigs(Table("remote_config_defaults.json")))

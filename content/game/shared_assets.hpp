@@ -48,10 +48,22 @@ inline constexpr const char* LevelStart = "analyticsLevelStartEvent";
 inline constexpr const char* LevelCompleted = "analyticsLevelCompletedEvent";
 inline constexpr const char* LevelFailed = "analyticsLevelFailedEvent";
 inline constexpr const char* LevelRestart = "analyticsLevelRestartEvent";
+// The framework level manager's report that a level ended.
+inline constexpr const char* LevelEnded = "levelEndedEvent";
+// Coins flying into a corner counter.
+inline constexpr const char* FlyCoin = "flyCoinEvent";
 }  // namespace Channel
 
 inline constexpr const char* kTickerAsset = "Ticker";
 inline constexpr const char* kPoolsAsset = "Pools";
 inline constexpr const char* kLastTimeLogin = "lastTimeLogin";
+// Whether the player has rated the game: kept in the key-value store under this id.
+inline constexpr const char* kIsRateApp = "isRateApp";
+// The camera the player sees the level through (billboards face it).
+inline constexpr const char* kMainCameraVariable = "mainCamera";
+// The touch state a scene's input handler shares.
+inline constexpr const char* kInputHandlerData = "inputHandlerData";
+// The coin balance the corner counters show.
+inline constexpr const char* kCoinsVariable = "coins";
 
 }  // namespace Content::Game

@@ -6,7 +6,10 @@
 #include <cmath>
 #include <functional>
 
+#include "content/game/shared_assets.hpp"
 #include "engine/core/game_object.hpp"
+#include "framework/core/ticker.hpp"
+#include "framework/ui/layouts.hpp"
 
 namespace Content::Game::Ui {
 
@@ -56,8 +59,26 @@ GameObject* CanvasRoot(const std::string& name, int sortingOrder, Transform* par
   if (parent != nullptr) canvas->SetOverrideSorting(true);
   auto* scaler = go->AddComponent<CanvasScaler>();
   scaler->SetReferenceResolution({kReferenceWidth, kReferenceHeight});
-  scaler->SetMatchWidthOrHeight(0.5f);
+  // The whole 1080 x 1920 layout fits on every phone shape; taller or wider screens give room
+  // at the edges, where the corner-anchored controls go.
+  scaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+  SafeNode(kSafeAreaName, go->GetTransform());
   return go;
+}
+
+Transform* SafeNode(const std::string& name, Transform* parent) {
+  GameObject* safe = Stretched(name, parent);
+  safe->SetActive(false);
+  auto* area = safe->AddComponent<Quillmoor::UI::Layouts::SafeArea>();
+  area->ticker = Shared<Quillmoor::Core::Ticker>(kTickerAsset);
+  area->tick = true;
+  safe->SetActive(true);
+  return safe->GetTransform();
+}
+
+Transform* SafeArea(GameObject* canvas) {
+  Transform* safe = canvas->GetTransform()->Find(kSafeAreaName);
+  return safe != nullptr ? safe : canvas->GetTransform();
 }
 
 GameObject* Stretched(const std::string& name, Transform* parent) {
@@ -137,6 +158,28 @@ std::shared_ptr<Sprite> Circle() {
       return (p - Vector2(kSize * 0.5f, kSize * 0.5f)).Magnitude() - (kSize * 0.5f - 1.0f);
     });
     tex->name = "Circle";
+    return Sprite::Create(tex);
+  }();
+  return sprite;
+}
+
+std::shared_ptr<Sprite> SpinnerArc() {
+  static const std::shared_ptr<Sprite> sprite = [] {
+    constexpr int kSize = 256;
+    const Vector2 c(kSize * 0.5f, kSize * 0.5f);
+    const float radius = kSize * 0.5f - 14.0f;
+    auto tex = Shape(kSize, kSize, [c, radius](Vector2 p) {
+      const Vector2 d = p - c;
+      const float ring = std::abs(d.Magnitude() - radius) - 10.0f;
+      // The gap: the quarter from 12 to 3 o'clock, with round ends.
+      if (d.x > 0 && d.y > 0) {
+        const float end = std::min((p - (c + Vector2(0, radius))).Magnitude(),
+                                   (p - (c + Vector2(radius, 0))).Magnitude());
+        return end - 10.0f;
+      }
+      return ring;
+    });
+    tex->name = "Spinner Arc";
     return Sprite::Create(tex);
   }();
   return sprite;

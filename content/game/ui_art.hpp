@@ -27,9 +27,16 @@ inline constexpr Engine::Color SoftText = Engine::Color::FromHex(0xdde6ff);
 Engine::RectTransform* RectOf(Engine::GameObject* go);
 // An empty element under `parent`.
 Engine::GameObject* Node(const std::string& name, Engine::Transform* parent);
-// A screen canvas drawn at `sortingOrder`, scaled to the reference resolution.
+// A screen canvas drawn at `sortingOrder`, scaled so the reference resolution fits, with a child
+// that follows the screen's safe area.
 Engine::GameObject* CanvasRoot(const std::string& name, int sortingOrder,
                                Engine::Transform* parent = nullptr);
+// The canvas's safe-area child (the canvas itself when it has none): controls go under it, while
+// backdrops that must reach the screen's edges go under the canvas.
+inline constexpr const char* kSafeAreaName = "SafeArea";
+Engine::Transform* SafeArea(Engine::GameObject* canvas);
+// A child filling `parent` (which must cover the screen) that follows the safe area.
+Engine::Transform* SafeNode(const std::string& name, Engine::Transform* parent);
 // Fills the parent.
 Engine::GameObject* Stretched(const std::string& name, Engine::Transform* parent);
 // Centred at `position` (reference units from the parent's centre), `size` large.
@@ -46,6 +53,8 @@ std::shared_ptr<Engine::Sprite> SkyGradient();
 // A white rounded rectangle for sliced images, with corners `radius` pixels round.
 std::shared_ptr<Engine::Sprite> Rounded(int radius);
 std::shared_ptr<Engine::Sprite> Circle();
+// Three quarters of a ring, for a spinner.
+std::shared_ptr<Engine::Sprite> SpinnerArc();
 // A white pill `width` x `height` pixels, for a filled bar of that size: cutting it keeps the
 // round start undistorted.
 std::shared_ptr<Engine::Sprite> Pill(int width, int height);

@@ -127,6 +127,33 @@ AnimationClip& AnimationClip::AddColorTrack(std::string path,
   return AddTrack(std::move(t));
 }
 
+void AnimationClip::SampleAnimation(GameObject& root, float time) const {
+  for (const AnimationTrack& track : tracks_) {
+    Transform* t = track.path.empty() ? root.GetTransform() : root.GetTransform()->Find(track.path);
+    if (t == nullptr) continue;
+    const Vector4 v = track.Evaluate(time);
+    switch (track.property) {
+      case AnimatedProperty::LocalPosition:
+        t->SetLocalPosition(v.Xyz());
+        break;
+      case AnimatedProperty::LocalRotation:
+        t->SetLocalRotation(Quaternion::Normalize(ToQuaternion(v)));
+        break;
+      case AnimatedProperty::LocalScale:
+        t->SetLocalScale(v.Xyz());
+        break;
+      case AnimatedProperty::Color:
+        for (const auto& c : t->GetGameObject()->Components())
+          if (auto* target = dynamic_cast<IColorTarget*>(c.get());
+              target != nullptr && !c->IsDestroyed()) {
+            target->SetColor(Color(v.x, v.y, v.z, v.w));
+            break;
+          }
+        break;
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Controllers.
 

@@ -27,6 +27,7 @@ namespace Engine {
 
 class Transform;
 class IColorTarget;
+class GameObject;
 
 // ---------------------------------------------------------------------------------------------
 // Clips.
@@ -79,6 +80,11 @@ class AnimationClip {
   AnimationClip& AddTrack(AnimationTrack track);
 
   const std::vector<AnimationTrack>& Tracks() const { return tracks_; }
+
+  // Puts `root` and its children into the clip's pose at `time` seconds (clamped to the clip,
+  // not wrapped), track by track by path, as an animator would; tracks whose target is missing
+  // are passed over. No animator is needed (baking tools sample clips this way).
+  void SampleAnimation(GameObject& root, float time) const;
 
  private:
   std::string name_;

@@ -1,6 +1,7 @@
 // Application and screen settings: process-wide values the platform layer fills in.
 #include "engine/core/application.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/files.hpp"
@@ -22,8 +23,10 @@ struct AppState {
   int refreshRate = 60;
   bool safeAreaSet = false;
   Rect safeArea;
+  float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
   int sleepTimeout = -2;  // The platform's "system setting".
   bool multiTouch = true;
+  Application::UrlOpener urlOpener;
 };
 
 AppState& App() {
@@ -114,14 +117,46 @@ Resolution Screen::CurrentResolution() {
 void Screen::SetRefreshRate(int hz) {
   App().refreshRate = hz;
 }
+bool Application::OpenURL(const std::string& url) {
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  if (!web || url.find_first_of(" \t\r\n\"'<>\\") != std::string::npos) {
+    Log::Error("Not opening '" + url + "': only plain http and https addresses are opened");
+    return false;
+  }
+  if (!App().urlOpener) {
+    Log::Info("No browser on this platform to open " + url);
+    return false;
+  }
+  return App().urlOpener(url);
+}
+
+void Application::SetUrlOpener(UrlOpener opener) {
+  App().urlOpener = std::move(opener);
+}
+
 Rect Screen::SafeArea() {
   AppState& a = App();
-  return a.safeAreaSet ? a.safeArea
-                       : Rect(0, 0, static_cast<float>(a.width), static_cast<float>(a.height));
+  if (a.safeAreaSet) return a.safeArea;
+  const float w = static_cast<float>(a.width), h = static_cast<float>(a.height);
+  // Insets larger than the screen leave an empty area in the middle rather than a negative one.
+  const float left = std::min(a.insetLeft, w), bottom = std::min(a.insetBottom, h);
+  return Rect(left, bottom, std::max(0.0f, w - left - a.insetRight),
+              std::max(0.0f, h - bottom - a.insetTop));
 }
 void Screen::SetSafeArea(const Rect& area) {
   App().safeArea = area;
   App().safeAreaSet = true;
+}
+void Screen::SetSafeAreaInsets(float left, float top, float right, float bottom) {
+  AppState& a = App();
+  a.safeAreaSet = false;
+  a.insetLeft = std::max(0.0f, left);
+  a.insetTop = std::max(0.0f, top);
+  a.insetRight = std::max(0.0f, right);
+  a.insetBottom = std::max(0.0f, bottom);
+}
+void Screen::ResetSafeArea() {
+  SetSafeAreaInsets(0, 0, 0, 0);
 }
 int Screen::SleepTimeout() {
   return App().sleepTimeout;

@@ -1,6 +1,7 @@
 // The application: data directory, frame rate, screen, sleep, touch and reachability settings.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/math/math.hpp"
@@ -39,6 +40,13 @@ class Application {
 
   static bool IsHeadless();
   static void SetHeadless(bool headless);
+
+  // Opens an http or https address in the platform's browser (another address is refused and
+  // logged); false when it could not be opened. The platform layer installs the opener; without
+  // one the address is only logged.
+  static bool OpenURL(const std::string& url);
+  using UrlOpener = std::function<bool(const std::string& url)>;
+  static void SetUrlOpener(UrlOpener opener);
 };
 
 struct Resolution {
@@ -56,9 +64,15 @@ class Screen {
   static void SetDpi(float dpi);
   static Resolution CurrentResolution();
   static void SetRefreshRate(int hz);
-  // In pixels, origin at the bottom left; the whole screen unless set.
+  // In pixels, origin at the bottom left: the whole screen less the insets, or the rectangle set.
   static Rect SafeArea();
+  // A fixed rectangle, kept until reset or until insets are set.
   static void SetSafeArea(const Rect& area);
+  // Pixels kept clear at each edge (a notch, rounded corners, the home indicator); they follow
+  // size changes.
+  static void SetSafeAreaInsets(float left, float top, float right, float bottom);
+  // The whole screen again.
+  static void ResetSafeArea();
   static int SleepTimeout();
   static void SetSleepTimeout(int value);
   static bool MultiTouchEnabled();

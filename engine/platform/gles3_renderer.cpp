@@ -1,10 +1,12 @@
 // The GL ES 3 renderer backend: meshes and textures uploaded once and again when their version
-// moves, one program for meshes (lit or unlit), one for baked vertex positions, a stencil-masked
-// outline pass, and batched screen-space UI. Only GL ES 3.0 features, so WebGL 2 runs it too.
+// moves, one program for meshes (lit or unlit), one that draws every renderer of a baked-position
+// mesh and material in one instanced call, a stencil-masked outline pass, and batched
+// screen-space UI. Only GL ES 3.0 features, so WebGL 2 runs it too.
 #include "engine/platform/gles3_renderer.hpp"
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -29,33 +31,60 @@ layout(location = 4) in vec4 a_color;
 uniform mat4 u_viewProj;
 uniform mat4 u_model;
 uniform mat3 u_normalMatrix;
-#ifdef BAKED
-uniform highp sampler2D u_animTex;
-uniform float u_offsetY1;
-uniform float u_offsetY2;
-uniform float u_offsetLerp;
-uniform float u_magnitude;
-vec3 BakedPosition(float row) {
-  ivec2 size = textureSize(u_animTex, 0);
-  ivec2 texel = ivec2(int(a_uv2.x * float(size.x) + 0.5), int(row * float(size.y) + 0.5));
-  return (texelFetch(u_animTex, clamp(texel, ivec2(0), size - 1), 0).rgb - 0.5) * u_magnitude;
-}
-#endif
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
 out vec3 v_world;
 void main() {
-#ifdef BAKED
-  vec3 p = mix(BakedPosition(u_offsetY1), BakedPosition(u_offsetY2), u_offsetLerp);
-#else
-  vec3 p = a_position;
-#endif
-  vec4 world = u_model * vec4(p, 1.0);
+  vec4 world = u_model * vec4(a_position, 1.0);
   v_world = world.xyz;
   v_normal = u_normalMatrix * a_normal;
   v_uv = a_uv;
   v_color = a_color;
+  gl_Position = u_viewProj * world;
+}
+)";
+
+// Baked positions: a column per vertex (the second texture coordinate's x), a row per frame,
+// each texel (rgb - 0.5) * magnitude. Fetched, not filtered, so rows never blend.
+constexpr const char* kBakedFetch = R"(
+uniform highp sampler2D u_animTex;
+uniform float u_magnitude;
+vec3 BakedPosition(vec2 uv2, float row) {
+  ivec2 size = textureSize(u_animTex, 0);
+  ivec2 texel = ivec2(int(uv2.x * float(size.x) + 0.5), int(row * float(size.y) + 0.5));
+  return (texelFetch(u_animTex, clamp(texel, ivec2(0), size - 1), 0).rgb - 0.5) * u_magnitude;
+}
+)";
+
+// Many renderers of one baked mesh in one draw: the model matrix, the two rows, their weight and
+// the tint come per instance.
+constexpr const char* kBakedVertex = R"(
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec2 a_uv2;
+layout(location = 4) in vec4 a_color;
+layout(location = 5) in vec4 i_model0;
+layout(location = 6) in vec4 i_model1;
+layout(location = 7) in vec4 i_model2;
+layout(location = 8) in vec4 i_model3;
+layout(location = 9) in vec4 i_rows;  // "_OffsetY1", "_OffsetY2", "_OffsetYLerp", "_ColorStrength".
+layout(location = 10) in vec4 i_color;
+uniform mat4 u_viewProj;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_world;
+out vec4 v_tint;
+void main() {
+  // Most figures are not fading: one fetch for them (the weight is the same for a whole instance).
+  vec3 p = BakedPosition(a_uv2, i_rows.x);
+  if (i_rows.z > 0.0) p = mix(p, BakedPosition(a_uv2, i_rows.y), i_rows.z);
+  vec4 world = mat4(i_model0, i_model1, i_model2, i_model3) * vec4(p, 1.0);
+  v_world = world.xyz;
+  v_normal = vec3(0.0, 1.0, 0.0);
+  v_uv = a_uv;
+  v_color = a_color;
+  v_tint = vec4(i_color.rgb, i_rows.w);
   gl_Position = u_viewProj * world;
 }
 )";
@@ -74,14 +103,14 @@ uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
 #ifdef BAKED
-uniform float u_colorStrength;
+in vec4 v_tint;  // rgb: "_Color", a: "_ColorStrength".
 #endif
 out vec4 o_color;
 void main() {
   vec4 base = texture(u_mainTex, v_uv) * v_color;
 #ifdef BAKED
   // The tint is mixed in rather than multiplied; the normals are the faces' own.
-  base.rgb = mix(base.rgb, u_color.rgb, u_colorStrength);
+  base.rgb = mix(base.rgb, v_tint.rgb, v_tint.a);
   vec3 n = normalize(cross(dFdx(v_world), dFdy(v_world)));
 #else
   base *= u_color;
@@ -100,13 +129,24 @@ void main() {
 // of a convex part; the stencil keeps it outside the silhouette of all outlined parts.
 constexpr const char* kOutlineVertex = R"(
 layout(location = 0) in vec3 a_position;
+#ifdef BAKED
+layout(location = 3) in vec2 a_uv2;
+uniform float u_offsetY1;
+uniform float u_offsetY2;
+uniform float u_offsetLerp;
+#endif
 uniform mat4 u_viewProj;
 uniform mat4 u_model;
 uniform vec3 u_center;
 uniform float u_width;
 uniform vec2 u_viewport;
 void main() {
-  vec4 clip = u_viewProj * u_model * vec4(a_position, 1.0);
+#ifdef BAKED
+  vec3 p = mix(BakedPosition(a_uv2, u_offsetY1), BakedPosition(a_uv2, u_offsetY2), u_offsetLerp);
+#else
+  vec3 p = a_position;
+#endif
+  vec4 clip = u_viewProj * u_model * vec4(p, 1.0);
   vec4 centre = u_viewProj * u_model * vec4(u_center, 1.0);
   vec2 dir = clip.xy / clip.w - centre.xy / centre.w;
   float len = length(dir);
@@ -178,7 +218,6 @@ struct Program {
   GLint u_cameraPos = -1;
   GLint u_center = -1;
   GLint u_color = -1;
-  GLint u_colorStrength = -1;
   GLint u_lightColor = -1;
   GLint u_lightDir = -1;
   GLint u_lit = -1;
@@ -200,7 +239,6 @@ struct Program {
     u_cameraPos = glGetUniformLocation(id, "u_cameraPos");
     u_center = glGetUniformLocation(id, "u_center");
     u_color = glGetUniformLocation(id, "u_color");
-    u_colorStrength = glGetUniformLocation(id, "u_colorStrength");
     u_lightColor = glGetUniformLocation(id, "u_lightColor");
     u_lightDir = glGetUniformLocation(id, "u_lightDir");
     u_lit = glGetUniformLocation(id, "u_lit");
@@ -278,16 +316,23 @@ class Gles3Backend final : public IRenderBackend {
     glDeleteBuffers(1, &uiVbo_);
     glDeleteBuffers(1, &uiIbo_);
     glDeleteVertexArrays(1, &uiVao_);
-    for (Program* p : {&mesh_, &baked_, &outline_, &ui_})
+    glDeleteBuffers(1, &instanceVbo_);
+    for (Program* p : {&mesh_, &baked_, &outline_, &bakedOutline_, &ui_})
       glDeleteProgram(p->id);
   }
 
   bool Init(std::string* error) {
+    // The baked vertex shaders share the fetch; the fragment shader only the define.
+    const char* baked = "#define BAKED 1\n";
+    const std::string bakedVertex = std::string(kBakedFetch) + kBakedVertex;
+    const std::string bakedOutline = std::string(kBakedFetch) + kOutlineVertex;
     if (!Link(mesh_, "", kMeshVertex, kMeshFragment, error) ||
-        !Link(baked_, "#define BAKED 1\n", kMeshVertex, kMeshFragment, error) ||
+        !Link(baked_, baked, bakedVertex.c_str(), kMeshFragment, error) ||
         !Link(outline_, "", kOutlineVertex, kFlatFragment, error) ||
+        !Link(bakedOutline_, baked, bakedOutline.c_str(), kFlatFragment, error) ||
         !Link(ui_, "", kUiVertex, kUiFragment, error))
       return false;
+    glGenBuffers(1, &instanceVbo_);
     glGenTextures(1, &white_);
     glBindTexture(GL_TEXTURE_2D, white_);
     const uint8_t px[4] = {255, 255, 255, 255};
@@ -492,17 +537,15 @@ class Gles3Backend final : public IRenderBackend {
   void DrawItem(const Engine::DrawItem& item) {
     const Material& mat = *item.material;
     const MaterialPropertyBlock* block = item.block;
-    const bool baked = mat.GetVertexMode() == VertexMode::BakedPositions;
-    Program& p = baked ? baked_ : mesh_;
+    if (mat.GetVertexMode() == VertexMode::BakedPositions) {
+      DrawInstances(&item, 1);
+      return;
+    }
+    Program& p = mesh_;
     if (current_ != &p) {
       glUseProgram(p.id);
       current_ = &p;
     }
-    auto floatOf = [&](std::string_view name) {
-      const float* f = block != nullptr ? block->FindFloat(name) : nullptr;
-      if (f == nullptr) f = mat.Values().FindFloat(name);
-      return f != nullptr ? *f : 0.0f;
-    };
     auto textureOf = [&](std::string_view name) {
       const std::shared_ptr<Texture2D>* t = block != nullptr ? block->FindTexture(name) : nullptr;
       return t != nullptr ? t : mat.Values().FindTexture(name);
@@ -516,21 +559,80 @@ class Gles3Backend final : public IRenderBackend {
     glUniform4f(p.u_color, color.r, color.g, color.b, color.a);
     glUniform1i(p.u_lit, mat.IsLit() ? 1 : 0);
     BindTexture(textureOf(kMainTexProperty), GL_TEXTURE0);
-    if (baked) {
-      BindTexture(textureOf("_AnimTex"), GL_TEXTURE1);
-      glUniform1f(p.u_offsetY1, floatOf("_OffsetY1"));
-      glUniform1f(p.u_offsetY2, floatOf("_OffsetY2"));
-      glUniform1f(p.u_offsetLerp, floatOf("_OffsetYLerp"));
-      glUniform1f(p.u_magnitude, floatOf("_Magnitude"));
-      glUniform1f(p.u_colorStrength, floatOf("_ColorStrength"));
-    }
+    SetCulling(mat);
+    MeshEntry& m = MeshOf(*item.mesh);
+    glBindVertexArray(m.vao);
+    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+
+  static void SetCulling(const Material& mat) {
     if (mat.IsDoubleSided())
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    MeshEntry& m = MeshOf(*item.mesh);
+  }
+
+  // ---- Baked positions, instanced ---------------------------------------------------------
+
+  // A float of the renderer's block, else of its material, else 0.
+  static float BakedFloat(const Engine::DrawItem& item, int id) {
+    const float* f = item.block != nullptr ? item.block->FindFloat(id) : nullptr;
+    if (f == nullptr) f = item.material->Values().FindFloat(id);
+    return f != nullptr ? *f : 0.0f;
+  }
+
+  // `count` renderers of one baked mesh and material in one draw. The texture and magnitude are
+  // the material's; rows, weight and tint each renderer's own.
+  void DrawInstances(const Engine::DrawItem* items, uint32_t count) {
+    static const int kRow1 = ShaderProperty::ID("_OffsetY1");
+    static const int kRow2 = ShaderProperty::ID("_OffsetY2");
+    static const int kLerp = ShaderProperty::ID("_OffsetYLerp");
+    static const int kStrength = ShaderProperty::ID("_ColorStrength");
+    static const int kColor = ShaderProperty::ID(kColorProperty);
+    static const int kAnimTex = ShaderProperty::ID("_AnimTex");
+    static const int kMagnitude = ShaderProperty::ID("_Magnitude");
+    constexpr size_t kFloats = 24;  // Model (16), rows (4), colour (4).
+    const Material& mat = *items[0].material;
+    if (current_ != &baked_) {
+      glUseProgram(baked_.id);
+      current_ = &baked_;
+    }
+    instanceData_.resize(count * kFloats);
+    for (uint32_t i = 0; i < count; ++i) {
+      const Engine::DrawItem& item = items[i];
+      float* d = &instanceData_[i * kFloats];
+      std::copy(item.model.m, item.model.m + 16, d);
+      d[16] = BakedFloat(item, kRow1);
+      d[17] = BakedFloat(item, kRow2);
+      d[18] = BakedFloat(item, kLerp);
+      d[19] = BakedFloat(item, kStrength);
+      const Color* c = item.block != nullptr ? item.block->FindColor(kColor) : nullptr;
+      const Color color = c != nullptr ? *c : mat.GetColor();
+      d[20] = color.r, d[21] = color.g, d[22] = color.b, d[23] = color.a;
+    }
+    glUniform1i(baked_.u_lit, mat.IsLit() ? 1 : 0);
+    const float* magnitude = mat.Values().FindFloat(kMagnitude);
+    glUniform1f(baked_.u_magnitude, magnitude != nullptr ? *magnitude : 0.0f);
+    BindTexture(mat.Values().FindTexture(kMainTexProperty), GL_TEXTURE0);
+    BindTexture(mat.Values().FindTexture(kAnimTex), GL_TEXTURE1);
+    SetCulling(mat);
+    MeshEntry& m = MeshOf(*items[0].mesh);
     glBindVertexArray(m.vao);
-    glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    for (GLuint a = 0; a < 6; ++a) {
+      glEnableVertexAttribArray(5 + a);
+      glVertexAttribPointer(5 + a, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(a) * 4 * sizeof(float)));
+      glVertexAttribDivisor(5 + a, 1);
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(count));
+    // The mesh's other draws read no instance data: leave its vertex array as it was.
+    for (GLuint a = 0; a < 6; ++a)
+      glDisableVertexAttribArray(5 + a);
   }
 
   void DrawPass(const CameraPass& pass) {
@@ -558,6 +660,8 @@ class Gles3Backend final : public IRenderBackend {
     glDisable(GL_BLEND);
     for (const Engine::DrawItem& item : pass.opaque)
       DrawItem(item);
+    for (const InstancedDraw& run : pass.instanced)
+      DrawInstances(&pass.instances[run.first], run.count);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -569,10 +673,13 @@ class Gles3Backend final : public IRenderBackend {
   }
 
   void DrawOutlines(const CameraPass& pass, const Matrix4x4& viewProj, GLsizei w, GLsizei h) {
-    glUseProgram(outline_.id);
+    for (Program* p : {&bakedOutline_, &outline_}) {
+      glUseProgram(p->id);
+      glUniformMatrix4fv(p->u_viewProj, 1, GL_FALSE, viewProj.m);
+      glUniform2f(p->u_viewport, static_cast<float>(w), static_cast<float>(h));
+      glUniform1i(p->u_animTex, 1);
+    }
     current_ = &outline_;
-    glUniformMatrix4fv(outline_.u_viewProj, 1, GL_FALSE, viewProj.m);
-    glUniform2f(outline_.u_viewport, static_cast<float>(w), static_cast<float>(h));
     glClear(GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -596,12 +703,28 @@ class Gles3Backend final : public IRenderBackend {
   void DrawOutline(const OutlineItem& o, float width) {
     MeshEntry& m = MeshOf(*o.mesh);
     const Vector3 c = (*o.mesh)->GetBounds().center;
-    glUniformMatrix4fv(outline_.u_model, 1, GL_FALSE, o.model.m);
-    glUniform3f(outline_.u_center, c.x, c.y, c.z);
-    glUniform1f(outline_.u_width, width);
-    glUniform4f(outline_.u_color, o.color.r, o.color.g, o.color.b, o.color.a);
+    Program& p = o.material != nullptr ? bakedOutline_ : outline_;
+    if (current_ != &p) {
+      glUseProgram(p.id);
+      current_ = &p;
+    }
+    if (o.material != nullptr) SetBakedOutlineValues(o);
+    glUniformMatrix4fv(p.u_model, 1, GL_FALSE, o.model.m);
+    glUniform3f(p.u_center, c.x, c.y, c.z);
+    glUniform1f(p.u_width, width);
+    glUniform4f(p.u_color, o.color.r, o.color.g, o.color.b, o.color.a);
     glBindVertexArray(m.vao);
     glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // The pose of an outlined baked renderer, as its instance would be drawn.
+  void SetBakedOutlineValues(const OutlineItem& o) {
+    const Engine::DrawItem item{o.mesh, o.material, o.block, o.model, 0.0f};
+    glUniform1f(bakedOutline_.u_offsetY1, BakedFloat(item, ShaderProperty::ID("_OffsetY1")));
+    glUniform1f(bakedOutline_.u_offsetY2, BakedFloat(item, ShaderProperty::ID("_OffsetY2")));
+    glUniform1f(bakedOutline_.u_offsetLerp, BakedFloat(item, ShaderProperty::ID("_OffsetYLerp")));
+    glUniform1f(bakedOutline_.u_magnitude, BakedFloat(item, ShaderProperty::ID("_Magnitude")));
+    BindTexture(o.material->Values().FindTexture(ShaderProperty::ID("_AnimTex")), GL_TEXTURE1);
   }
 
   void DrawUI(const RenderFrame& f) {
@@ -632,8 +755,10 @@ class Gles3Backend final : public IRenderBackend {
     glEnable(GL_DEPTH_TEST);
   }
 
-  Program mesh_, baked_, outline_, ui_;
+  Program mesh_, baked_, outline_, bakedOutline_, ui_;
   Program* current_ = nullptr;
+  GLuint instanceVbo_ = 0;
+  std::vector<float> instanceData_;
   GLuint white_ = 0;
   GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
   std::unordered_map<const Mesh*, MeshEntry> meshes_;

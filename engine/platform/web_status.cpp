@@ -14,7 +14,8 @@ namespace Engine::Platform {
 namespace {
 
 EM_JS(void, hg_status_init, (), {
-  Module.hgStatus = Module.hgStatus || {frames : 0, log : [], stopped : false, exitCode : 0};
+  Module.hgStatus =
+      Module.hgStatus || {frames : 0, frameMs : 0, log : [], stopped : false, exitCode : 0};
 });
 
 EM_JS(void, hg_status_log, (int level, const char* text), {
@@ -23,7 +24,10 @@ EM_JS(void, hg_status_log, (int level, const char* text), {
   if (s.log.length > 200) s.log.splice(0, s.log.length - 200);
 });
 
-EM_JS(void, hg_status_frame, (double frames), { Module.hgStatus.frames = frames; });
+EM_JS(void, hg_status_frame, (double frames, double frameMs), {
+  Module.hgStatus.frames = frames;
+  Module.hgStatus.frameMs = frameMs;
+});
 
 EM_JS(void, hg_status_stopped, (int code), {
   Module.hgStatus.stopped = true;
@@ -39,8 +43,8 @@ void InstallWebStatus() {
   });
 }
 
-void PublishWebFrame(long long frameCount) {
-  hg_status_frame(static_cast<double>(frameCount));
+void PublishWebFrame(long long frameCount, double frameMs) {
+  hg_status_frame(static_cast<double>(frameCount), frameMs);
 }
 
 void PublishWebStopped(int exitCode) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/application.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/event_system.hpp"
@@ -33,6 +34,25 @@ EM_JS(void, hg_canvas_rect, (const char* selector, double* out), {
   HEAPF64[(out >> 3) + 1] = r.top;
   HEAPF64[(out >> 3) + 2] = r.width;
   HEAPF64[(out >> 3) + 3] = r.height;
+});
+
+// The page's safe-area insets in CSS pixels (top, right, bottom, left): what a notch, rounded
+// corners or the home indicator take, as the browser reports them for viewport-fit=cover.
+EM_JS(void, hg_safe_insets, (double* out), {
+  var probe = Module.hgSafeProbe;
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;' +
+                          'padding:env(safe-area-inset-top) env(safe-area-inset-right) ' +
+                          'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+    Module.hgSafeProbe = probe;
+  }
+  var cs = getComputedStyle(probe);
+  HEAPF64[out >> 3] = parseFloat(cs.paddingTop) || 0;
+  HEAPF64[(out >> 3) + 1] = parseFloat(cs.paddingRight) || 0;
+  HEAPF64[(out >> 3) + 2] = parseFloat(cs.paddingBottom) || 0;
+  HEAPF64[(out >> 3) + 3] = parseFloat(cs.paddingLeft) || 0;
 });
 
 // The hidden text box behind the phone's keyboard. It keeps one space so that a backspace on an
@@ -323,9 +343,30 @@ bool WebWindow::FitCanvas() {
   return true;
 }
 
+void WebWindow::FollowSafeArea() {
+  double inset[4];  // Top, right, bottom, left of the viewport.
+  hg_safe_insets(inset);
+  // What of each inset falls on the canvas (a centred column on a wide screen meets none at its
+  // sides), in drawing-buffer pixels.
+  const double viewW = EM_ASM_DOUBLE({ return window.innerWidth; });
+  const double viewH = EM_ASM_DOUBLE({ return window.innerHeight; });
+  auto onCanvas = [this](double edge) { return static_cast<float>(std::max(0.0, edge) * pixelRatio_); };
+  const float top = onCanvas(inset[0] - cssTop_);
+  const float right = onCanvas(inset[1] - (viewW - cssLeft_ - cssWidth_));
+  const float bottom = onCanvas(inset[2] - (viewH - cssTop_ - cssHeight_));
+  const float left = onCanvas(inset[3] - cssLeft_);
+  if (top == safe_[0] && right == safe_[1] && bottom == safe_[2] && left == safe_[3]) return;
+  safe_[0] = top;
+  safe_[1] = right;
+  safe_[2] = bottom;
+  safe_[3] = left;
+  Screen::SetSafeAreaInsets(left, top, right, bottom);
+}
+
 void WebWindow::PollEvents() {
   if (FitCanvas() && callbacks_.framebufferResized)
     callbacks_.framebufferResized(fbWidth_, fbHeight_);
+  FollowSafeArea();
   FollowEntryFocus();
 }
 

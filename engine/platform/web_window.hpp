@@ -51,6 +51,8 @@ class WebWindow {
   WebWindow() = default;
   // Brings the canvas's drawing buffer to its CSS size times the pixel ratio; true if it changed.
   bool FitCanvas();
+  // Hands the page's safe-area insets that fall on the canvas to the engine's screen.
+  void FollowSafeArea();
   // A canvas-relative CSS point in framebuffer pixels from the bottom left.
   void ToPixels(double cssX, double cssY, float* px, float* py) const;
   int TouchIdFor(long browserId, bool allocate);
@@ -65,6 +67,7 @@ class WebWindow {
   double cssWidth_ = 1, cssHeight_ = 1;
   double cssLeft_ = 0, cssTop_ = 0;  // The canvas's place in the viewport.
   float pixelRatio_ = 1.0f;
+  float safe_[4] = {0, 0, 0, 0};  // The insets last handed on: top, right, bottom, left.
   bool mouseDown_ = false;
   std::map<long, int> touchIds_;  // Browser touch identifier -> finger id.
   bool keyboardShown_ = false;

@@ -88,6 +88,15 @@ bool Mesh::Validate(std::string* error) const {
   if (triangles.size() % 3 != 0) return fail("the triangle list is not a multiple of 3");
   for (uint32_t i : triangles)
     if (i >= n) return fail("a triangle index is out of range");
+  if (!boneWeights.empty() && boneWeights.size() != n)
+    return fail("boneWeights do not match the vertices");
+  for (const BoneWeight& w : boneWeights)
+    for (int k = 0; k < 4; ++k) {
+      if (w.weight[k] < 0.0f) return fail("a bone weight is negative");
+      if (w.weight[k] > 0.0f &&
+          (w.boneIndex[k] < 0 || static_cast<size_t>(w.boneIndex[k]) >= bindposes.size()))
+        return fail("a bone index has no bind pose");
+    }
   return true;
 }
 

@@ -28,6 +28,13 @@ struct Bounds {
   bool IntersectRay(const Ray& ray, float* distance = nullptr) const;
 };
 
+// The bones that move one vertex of a skinned mesh: up to four, weights summing to 1 (unused
+// slots have weight 0). Bone indices point into the skinned renderer's bone list.
+struct BoneWeight {
+  int boneIndex[4] = {0, 0, 0, 0};
+  float weight[4] = {1, 0, 0, 0};
+};
+
 class Mesh {
  public:
   std::string name;
@@ -37,6 +44,10 @@ class Mesh {
   std::vector<Vector2> uv2;
   std::vector<Color> colors;
   std::vector<uint32_t> triangles;  // Three indices per triangle.
+  // Skinning (engine/skin): a weight per vertex, and per bone the matrix from the mesh's space
+  // into that bone's space in the rest pose. Empty for a mesh that is not skinned.
+  std::vector<BoneWeight> boneWeights;
+  std::vector<Matrix4x4> bindposes;
 
   int VertexCount() const { return static_cast<int>(vertices.size()); }
   int TriangleCount() const { return static_cast<int>(triangles.size() / 3); }
@@ -45,6 +56,9 @@ class Mesh {
   uint64_t Version() const { return version_; }
   const Bounds& GetBounds() const { return bounds_; }
   void RecalculateBounds();
+  // Bounds set by hand, kept until the next MarkChanged: a mesh whose vertices a shader moves
+  // (baked animation) is culled by where they can go, not by where they rest.
+  void SetBounds(const Bounds& bounds) { bounds_ = bounds; }
   // Smooth normals: each vertex averages the facing normals of its triangles.
   void RecalculateNormals();
   // Streams of matching length and indices in range; `error` says what is wrong otherwise.

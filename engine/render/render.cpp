@@ -13,20 +13,26 @@ namespace Engine {
 namespace {
 
 template <class V, class T>
-void Put(std::vector<std::pair<std::string, V>>& list, std::string_view name, T&& value) {
+void Put(std::vector<std::pair<int, V>>& list, int id, T&& value) {
   for (auto& [n, v] : list)
-    if (n == name) {
+    if (n == id) {
       v = std::forward<T>(value);
       return;
     }
-  list.emplace_back(std::string(name), std::forward<T>(value));
+  list.emplace_back(id, std::forward<T>(value));
 }
 
 template <class V>
-const V* Get(const std::vector<std::pair<std::string, V>>& list, std::string_view name) {
+const V* Get(const std::vector<std::pair<int, V>>& list, int id) {
   for (const auto& [n, v] : list)
-    if (n == name) return &v;
+    if (n == id) return &v;
   return nullptr;
+}
+
+// The interned names; a handful in a run, so a scan beats a hash.
+std::vector<std::string>& PropertyNames() {
+  static std::vector<std::string> names;
+  return names;
 }
 
 template <class T>
@@ -46,23 +52,37 @@ void Unregister(std::vector<T*>& list, T* item, bool& registered) {
 // ---------------------------------------------------------------------------------------------
 // Shader values and materials.
 
-void ShaderValues::SetFloat(std::string_view name, float value) {
-  Put(floats_, name, value);
+int ShaderProperty::ID(std::string_view name) {
+  std::vector<std::string>& names = PropertyNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  names.emplace_back(name);
+  return static_cast<int>(names.size() - 1);
 }
-void ShaderValues::SetColor(std::string_view name, const Color& value) {
-  Put(colors_, name, value);
+
+const std::string& ShaderProperty::Name(int id) {
+  static const std::string none;
+  const std::vector<std::string>& names = PropertyNames();
+  return id >= 0 && static_cast<size_t>(id) < names.size() ? names[static_cast<size_t>(id)] : none;
 }
-void ShaderValues::SetTexture(std::string_view name, std::shared_ptr<Texture2D> value) {
-  Put(textures_, name, std::move(value));
+
+void ShaderValues::SetFloat(int id, float value) {
+  Put(floats_, id, value);
 }
-const float* ShaderValues::FindFloat(std::string_view name) const {
-  return Get(floats_, name);
+void ShaderValues::SetColor(int id, const Color& value) {
+  Put(colors_, id, value);
 }
-const Color* ShaderValues::FindColor(std::string_view name) const {
-  return Get(colors_, name);
+void ShaderValues::SetTexture(int id, std::shared_ptr<Texture2D> value) {
+  Put(textures_, id, std::move(value));
 }
-const std::shared_ptr<Texture2D>* ShaderValues::FindTexture(std::string_view name) const {
-  return Get(textures_, name);
+const float* ShaderValues::FindFloat(int id) const {
+  return Get(floats_, id);
+}
+const Color* ShaderValues::FindColor(int id) const {
+  return Get(colors_, id);
+}
+const std::shared_ptr<Texture2D>* ShaderValues::FindTexture(int id) const {
+  return Get(textures_, id);
 }
 void ShaderValues::Clear() {
   floats_.clear();

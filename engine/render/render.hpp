@@ -17,27 +17,52 @@
 
 namespace Engine {
 
+// Shader value names as small integers, the same for the whole run, so code that writes values
+// every frame (baked animators) compares integers instead of names.
+class ShaderProperty {
+ public:
+  static int ID(std::string_view name);
+  // The name an id stands for; empty for an id never handed out.
+  static const std::string& Name(int id);
+};
+
 // Named shader values: floats, colours and textures. "_Color" and "_MainTex" are the colour and
 // main texture every shader reads.
 class ShaderValues {
  public:
-  void SetFloat(std::string_view name, float value);
-  void SetColor(std::string_view name, const Color& value);
-  void SetTexture(std::string_view name, std::shared_ptr<Texture2D> value);
+  void SetFloat(std::string_view name, float value) { SetFloat(ShaderProperty::ID(name), value); }
+  void SetColor(std::string_view name, const Color& value) {
+    SetColor(ShaderProperty::ID(name), value);
+  }
+  void SetTexture(std::string_view name, std::shared_ptr<Texture2D> value) {
+    SetTexture(ShaderProperty::ID(name), std::move(value));
+  }
+  void SetFloat(int id, float value);
+  void SetColor(int id, const Color& value);
+  void SetTexture(int id, std::shared_ptr<Texture2D> value);
   bool HasFloat(std::string_view name) const { return FindFloat(name) != nullptr; }
   bool HasColor(std::string_view name) const { return FindColor(name) != nullptr; }
   bool HasTexture(std::string_view name) const { return FindTexture(name) != nullptr; }
   // Null when the value is not set.
-  const float* FindFloat(std::string_view name) const;
-  const Color* FindColor(std::string_view name) const;
-  const std::shared_ptr<Texture2D>* FindTexture(std::string_view name) const;
+  const float* FindFloat(std::string_view name) const {
+    return FindFloat(ShaderProperty::ID(name));
+  }
+  const Color* FindColor(std::string_view name) const {
+    return FindColor(ShaderProperty::ID(name));
+  }
+  const std::shared_ptr<Texture2D>* FindTexture(std::string_view name) const {
+    return FindTexture(ShaderProperty::ID(name));
+  }
+  const float* FindFloat(int id) const;
+  const Color* FindColor(int id) const;
+  const std::shared_ptr<Texture2D>* FindTexture(int id) const;
   bool IsEmpty() const { return floats_.empty() && colors_.empty() && textures_.empty(); }
   void Clear();
 
  private:
-  std::vector<std::pair<std::string, float>> floats_;
-  std::vector<std::pair<std::string, Color>> colors_;
-  std::vector<std::pair<std::string, std::shared_ptr<Texture2D>>> textures_;
+  std::vector<std::pair<int, float>> floats_;
+  std::vector<std::pair<int, Color>> colors_;
+  std::vector<std::pair<int, std::shared_ptr<Texture2D>>> textures_;
 };
 
 inline constexpr std::string_view kColorProperty = "_Color";
@@ -80,6 +105,9 @@ class Material {
     values_.SetTexture(n, std::move(v));
   }
   std::shared_ptr<Texture2D> GetTexture(std::string_view n) const;
+  // By interned id (ShaderProperty::ID).
+  void SetFloat(int id, float v) { values_.SetFloat(id, v); }
+  void SetTexture(int id, std::shared_ptr<Texture2D> v) { values_.SetTexture(id, std::move(v)); }
   bool HasProperty(std::string_view n) const {
     return values_.HasFloat(n) || values_.HasColor(n) || values_.HasTexture(n);
   }
@@ -143,6 +171,9 @@ class MeshRenderer : public Behaviour {
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }
   const MaterialPropertyBlock& PropertyBlock() const { return block_; }
+  // The renderer's own block, changed in place without a copy (for values written every frame).
+  // Valid while the renderer lives.
+  MaterialPropertyBlock& MutablePropertyBlock() { return block_; }
 
   // Inside a camera's view (and drawn by it) in the last frame that was drawn.
   bool IsVisible() const { return visible_; }

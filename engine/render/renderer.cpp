@@ -38,6 +38,23 @@ bool Inside(const Plane planes[6], const Bounds& b) {
   return true;
 }
 
+// Sorts the baked renderers and cuts them into runs of one mesh and one material.
+template <class Less>
+void GroupInstances(CameraPass& pass, const Less& less) {
+  std::stable_sort(pass.instances.begin(), pass.instances.end(), less);
+  for (uint32_t i = 0; i < pass.instances.size(); ++i) {
+    const DrawItem& item = pass.instances[i];
+    if (!pass.instanced.empty()) {
+      InstancedDraw& run = pass.instanced.back();
+      if (run.material == item.material && run.mesh->get() == item.mesh->get()) {
+        ++run.count;
+        continue;
+      }
+    }
+    pass.instanced.push_back({item.mesh, item.material, i, 1});
+  }
+}
+
 }  // namespace
 
 // Friend of MeshRenderer: reads its mesh and materials, writes its visible flag.
@@ -95,16 +112,22 @@ class RenderRecorder {
         if (!Inside(planes, bounds)) continue;
         r->visible_ = true;
         const Material* material = r->materials_[0].get();
-        const DrawItem item{mesh, material, r->block_.IsEmpty() ? nullptr : &r->block_, model,
+        const MaterialPropertyBlock* block = r->block_.IsEmpty() ? nullptr : &r->block_;
+        const DrawItem item{mesh, material, block, model,
                             Vector3::Dot(bounds.center - pass.cameraPosition, forward)};
-        (material->IsTransparent() ? pass.transparent : pass.opaque).push_back(item);
+        const bool baked = material->GetVertexMode() == VertexMode::BakedPositions;
+        (material->IsTransparent() ? pass.transparent : (baked ? pass.instances : pass.opaque))
+            .push_back(item);
         if (r->outlinedBy_ != nullptr)
-          pass.outlines.push_back({mesh, model, r->outlinedBy_->color, r->outlinedBy_->width});
+          pass.outlines.push_back({mesh, model, r->outlinedBy_->color, r->outlinedBy_->width,
+                                   baked ? material : nullptr, baked ? block : nullptr});
       }
       // Opaque: grouped by material and mesh to save state changes. Transparent: far to near.
-      std::sort(pass.opaque.begin(), pass.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      const auto byMaterialAndMesh = [](const DrawItem& a, const DrawItem& b) {
         return a.material != b.material ? a.material < b.material : a.mesh->get() < b.mesh->get();
-      });
+      };
+      std::sort(pass.opaque.begin(), pass.opaque.end(), byMaterialAndMesh);
+      GroupInstances(pass, byMaterialAndMesh);
       std::stable_sort(
           pass.transparent.begin(), pass.transparent.end(),
           [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
@@ -119,7 +142,8 @@ class RenderRecorder {
 int RenderFrame::DrawCalls() const {
   int calls = static_cast<int>(uiBatches.size());
   for (const CameraPass& p : passes)
-    calls += static_cast<int>(p.opaque.size() + p.transparent.size() + 2 * p.outlines.size());
+    calls += static_cast<int>(p.opaque.size() + p.instanced.size() + p.transparent.size() +
+                              2 * p.outlines.size());
   return calls;
 }
 

@@ -2,8 +2,9 @@
 // the canvases show into a RenderFrame, marks the renderers that are in view, and hands the frame
 // to the backend. The GL ES 3 backend lives in engine/platform; the headless one draws nothing.
 //
-// Frame: cameras in depth order, each with its clear, its opaque renderers, then transparent ones
-// far to near, then outlines; then every canvas by sorting order, batched by texture.
+// Frame: cameras in depth order, each with its clear, its opaque renderers, then the baked ones
+// instanced by mesh and material, then transparent ones far to near, then outlines; then every
+// canvas by sorting order, batched by texture.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,18 @@ struct OutlineItem {
   Matrix4x4 model;
   Color color;
   float width;  // Pixels.
+  // The renderer's material and values, for outlines of meshes placed by a baked position
+  // texture; the block is null when the renderer has none.
+  const Material* material = nullptr;
+  const MaterialPropertyBlock* block = nullptr;
+};
+
+// Opaque renderers whose material reads baked positions (VertexMode::BakedPositions), sharing
+// one mesh and one material: one instanced draw, each renderer's values riding per instance.
+struct InstancedDraw {
+  const std::shared_ptr<Mesh>* mesh;
+  const Material* material;
+  uint32_t first, count;  // A run of CameraPass::instances.
 };
 
 struct CameraPass {
@@ -45,6 +58,8 @@ struct CameraPass {
   Color lightColor = Color::White();
   Color ambient;
   std::vector<DrawItem> opaque;
+  std::vector<DrawItem> instances;  // Grouped by material and mesh; drawn after `opaque`.
+  std::vector<InstancedDraw> instanced;
   std::vector<DrawItem> transparent;
   std::vector<OutlineItem> outlines;
 };
@@ -72,8 +87,8 @@ struct RenderFrame {
   std::vector<UIBatch> uiBatches;
   int uiElements = 0;  // Images and texts that produced geometry.
 
-  // Draw calls a backend makes for this frame: one per renderer, two per outlined renderer, one
-  // per UI batch.
+  // Draw calls a backend makes for this frame: one per renderer, one per instanced run of baked
+  // renderers, two per outlined renderer, one per UI batch.
   int DrawCalls() const;
   void Clear();
 };

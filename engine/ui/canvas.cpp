@@ -477,9 +477,15 @@ void CanvasScaler::SetScaleFactor(float factor) {
 float CanvasScaler::ComputeScaleFactor(float w, float h) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constantFactor_ > 0.0f ? constantFactor_ : 1.0f;
   if (reference_.x <= 0.0f || reference_.y <= 0.0f || w <= 0.0f || h <= 0.0f) return 1.0f;
+  if (matchMode_ == ScreenMatchMode::Expand) return std::min(w / reference_.x, h / reference_.y);
   float logW = std::log2(w / reference_.x);
   float logH = std::log2(h / reference_.y);
   return std::exp2(logW + (logH - logW) * match_);
+}
+
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) {
+  matchMode_ = mode;
+  detail::MarkUiDirty();
 }
 
 void CanvasScaler::OnEnable() {

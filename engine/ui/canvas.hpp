@@ -50,10 +50,13 @@ class Canvas : public Behaviour {
 };
 
 // Sizes a root canvas: in ScaleWithScreenSize mode the scale factor blends the screen's width
-// and height ratios to the reference resolution in log space (match 0: width, 1: height).
+// and height ratios to the reference resolution in log space (match 0: width, 1: height), or,
+// with Expand, takes the smaller ratio, so the whole reference area fits on any screen shape and
+// the canvas grows past it in one direction.
 class CanvasScaler : public Behaviour {
  public:
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
   ScaleMode GetScaleMode() const { return mode_; }
   void SetScaleMode(ScaleMode mode);
@@ -61,6 +64,8 @@ class CanvasScaler : public Behaviour {
   void SetReferenceResolution(const Vector2& size);
   float GetMatchWidthOrHeight() const { return match_; }
   void SetMatchWidthOrHeight(float match);
+  ScreenMatchMode GetScreenMatchMode() const { return matchMode_; }
+  void SetScreenMatchMode(ScreenMatchMode mode);
   // The factor in ConstantPixelSize mode.
   float GetScaleFactor() const { return constantFactor_; }
   void SetScaleFactor(float factor);
@@ -73,6 +78,7 @@ class CanvasScaler : public Behaviour {
   ScaleMode mode_ = ScaleMode::ScaleWithScreenSize;
   Vector2 reference_{1080.0f, 1920.0f};
   float match_ = 0.0f;
+  ScreenMatchMode matchMode_ = ScreenMatchMode::MatchWidthOrHeight;
   float constantFactor_ = 1.0f;
 };
 

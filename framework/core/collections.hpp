@@ -10,6 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/object.hpp"
 #include "framework/core/base_so.hpp"
 
 namespace Quillmoor::Collections {
@@ -26,6 +27,15 @@ class ITick {
 namespace detail {
 // "Quillmoor.Collections.ITick" for Quillmoor::Collections::ITick (pointers name their pointee).
 std::string DottedTypeName(const std::type_info& type);
+// What a collection's text names: the pointee of a pointer or a weak handle.
+template <class T>
+struct ElementOf {
+  using type = std::remove_pointer_t<T>;
+};
+template <class U>
+struct ElementOf<Engine::Ref<U>> {
+  using type = U;
+};
 }  // namespace detail
 
 template <class T>
@@ -67,7 +77,7 @@ class BaseCollection : public Core::BaseSO {
   auto end() const { return list.end(); }
   std::vector<T> ToArray() const { return list; }
   std::string ToString() const {
-    using Element = std::remove_pointer_t<T>;
+    using Element = typename detail::ElementOf<T>::type;
     return "Collection<" + detail::DottedTypeName(typeid(Element)) + ">(" +
            std::to_string(Count()) + ")";
   }
@@ -85,6 +95,15 @@ class BaseCollection : public Core::BaseSO {
   }
 };
 
-class TickCollection : public BaseCollection<ITick*> {};
+class TickCollection : public BaseCollection<ITick*> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Collections/Tick";
+};
+
+// Engine objects, held weakly: an entry whose object has been destroyed reads as empty.
+class ObjectCollection : public BaseCollection<Engine::Ref<Engine::Object>> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Collections/Object";
+};
 
 }  // namespace Quillmoor::Collections

@@ -1,6 +1,7 @@
 // Extension helpers.
 #include "framework/utils/extensions.hpp"
 
+#include "engine/render/render.hpp"
 #include "framework/utils/simple_math.hpp"
 #include "framework/utils/text_form.hpp"
 
@@ -57,6 +58,21 @@ void TransformExtensions::Copy(Engine::Transform* transform, const Engine::Trans
   if (rotation) transform->SetRotation(other->GetRotation());
   if (scale)
     transform->SetLocalScale(otherLossyScale ? other->GetLossyScale() : other->GetLocalScale());
+}
+
+Engine::Bounds TransformExtensions::GetBounds(const Engine::Transform* transform) {
+  Engine::Bounds bounds(transform->GetPosition(), Engine::Vector3::Zero());
+  bool first = true;
+  for (const Engine::MeshRenderer* r :
+       transform->GetGameObject()->GetComponentsInChildren<Engine::MeshRenderer>()) {
+    if (!r->IsActiveAndEnabled() || !r->GetMesh()) continue;
+    if (first)
+      bounds = r->GetWorldBounds();
+    else
+      bounds.Encapsulate(r->GetWorldBounds());
+    first = false;
+  }
+  return bounds;
 }
 
 void TransformExtensions::ResetLocal(Engine::Transform* transform) {

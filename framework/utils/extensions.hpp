@@ -14,6 +14,7 @@
 #include "engine/core/routine.hpp"
 #include "engine/core/scene.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/render/mesh.hpp"
 #include "engine/tween/tween.hpp"
 #include "framework/utils/dictionary.hpp"
 
@@ -42,6 +43,9 @@ class TransformExtensions {
   // Turns the transform to look at `pos` in the horizontal plane over `duration` seconds.
   static Engine::Tween DORotateQuaternionXZ(Engine::Transform* transform,
                                             const Engine::Vector3& pos, float duration);
+  // The union of the world bounds of every active mesh renderer at or below `transform`; an
+  // empty box at its position when there is none.
+  static Engine::Bounds GetBounds(const Engine::Transform* transform);
   static Engine::Vector2 position2D(const Engine::Transform* transform);
   static void SetPosition2D(Engine::Transform* transform, const Engine::Vector2& p);
   static Engine::Vector2 localPosition2D(const Engine::Transform* transform);

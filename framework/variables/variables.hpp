@@ -11,6 +11,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/math/math.hpp"
 #include "framework/types/short_double.hpp"
+#include "framework/variables/input_handler_data.hpp"
 #include "framework/variables/variable.hpp"
 
 namespace Quillmoor::Variables {
@@ -59,6 +60,11 @@ class AudioClipVariable : public BaseVariable<std::shared_ptr<Engine::AudioClip>
 class CameraVariable : public BaseVariable<Engine::Ref<Engine::Camera>> {
  public:
   static constexpr const char* kCreateAssetMenu = "Variables/Camera";
+};
+// The input handler's shared touch record; every reader sees the one record.
+class InputHandlerDataVariable : public BaseVariable<InputHandlerDataPtr> {
+ public:
+  static constexpr const char* kCreateAssetMenu = "Variables/InputHandlerData";
 };
 
 }  // namespace Quillmoor::Variables

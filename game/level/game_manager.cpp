@@ -15,6 +15,7 @@
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
 #include "game/level/input_scope.hpp"
+#include "game/level/level_run.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
 
@@ -97,8 +98,10 @@ HoldHuman* GameManager::Device() const {
 
 int32_t GameManager::TurnBudget() const {
   if (!GameData::Data) return 0;
-  const int32_t level = GameData::Data->CurrentLevel;
-  const int32_t map = GameData::Data->CurrentLevelMap;
+  // A level run plays its own map and counts its own levels.
+  const LevelRun* run = LevelRun::Active();
+  const int32_t level = run != nullptr ? run->LevelNumber() : GameData::Data->CurrentLevel;
+  const int32_t map = run != nullptr ? run->Map() : GameData::Data->CurrentLevelMap;
   if (m_UnlimitedHands && m_UnlimitedHands->Value().BooleanValue)
     return TableEntry(m_ConfigLevelUnlimited.Get(), map - 1, "m_ConfigLevelUnlimited");
   const int32_t bonus =

@@ -15,7 +15,9 @@
 #include "game/level/hold_human.hpp"
 #include "game/level/hud.hpp"
 #include "game/level/human.hpp"
+#include "game/level/level_run.hpp"
 #include "game/save/game_data.hpp"
+#include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/result_popups.hpp"
 
@@ -78,6 +80,8 @@ GameUI* UIManager::Hud() const {
 }
 
 void UIManager::Start() {
+  if (Quillmoor::UI::Popups::BasePopupController* stack = m_PopupStack.Get())
+    if (!stack->initialized) stack->Initialize();
   if (!GameData::Data) {
     Engine::Log::Error("The level UI controller started before the save record was loaded");
     return;
@@ -86,6 +90,13 @@ void UIManager::Start() {
   if (data.FreeHint == -2)
     data.FreeHint = static_cast<int32_t>(m_HintFree ? m_HintFree->Value().LongValue : 0);
   InvokeRepeating([this] { CheckInternet(); }, 1.0f, 5.0f);
+  if (DataRealTime::OpenLevelRun) {
+    // Asked for on the command line: the framework's level run instead of home.
+    DataRealTime::OpenLevelRun = false;
+    ActiveEvent(true);
+    LoadingScene(kLevelRunScene);
+    return;
+  }
   if (!data.IsFinishTutorial) {
     ActiveEvent(true);
     LoadingScene("Level 1");
@@ -115,6 +126,11 @@ void UIManager::LoadingScene(const std::string& nameScene) {
   else
     Engine::SceneManager::LoadScene(nameScene);
   GameData::SaveData();
+}
+
+int32_t UIManager::PlayedLevel() {
+  if (const LevelRun* run = LevelRun::Active()) return run->LevelNumber();
+  return GameData::Data ? GameData::Data->CurrentLevel : 0;
 }
 
 Engine::GameObject* UIManager::LoadingSceneUI() {
@@ -164,7 +180,7 @@ void UIManager::Initialized(const std::vector<Human*>& humans, int32_t turn) {
   if (GameUI* hud = Hud()) hud->SetActiveBtnHome();
   if (GameData::Data) {
     auto& data = *GameData::Data;
-    if (data.FirstPlayLevel != data.CurrentLevel) {
+    if (LevelRun::Active() == nullptr && data.FirstPlayLevel != data.CurrentLevel) {
       LogAnalytics("FIRST_PLAY_LEVEL_" + std::to_string(data.CurrentLevel));
       data.FirstPlayLevel = data.CurrentLevel;
     }
@@ -179,7 +195,7 @@ Engine::Routine UIManager::FlashLevel() {
   if (text == nullptr) co_return;
   Engine::Ref<Engine::Text> label = text;
   text->GetTransform()->SetLocalScale(Engine::Vector3::One());
-  text->SetText("Level" + std::to_string(GameData::Data ? GameData::Data->CurrentLevel : 0));
+  text->SetText("Level" + std::to_string(PlayedLevel()));
   co_await Engine::WaitForSeconds(2.0f);
   float s = 1.0f;
   while (s > 0.0f) {
@@ -262,14 +278,20 @@ void UIManager::OpenPopUpReward(bool isWin, int32_t humanCage) {
   Engine::Log::Info(std::string("OpenPopUpReward(isWin ") + YesNo(isWin) + ", humanCage " +
                     std::to_string(humanCage) + ")");
   const int32_t level = GameData::Data ? GameData::Data->CurrentLevel : 0;
+  LevelRun* run = LevelRun::Active();
   if (isWin) {
-    LogAnalytics("WIN_LEVEL_" + std::to_string(level));
+    // A level run's levels report themselves through the level manager.
+    if (run == nullptr) LogAnalytics("WIN_LEVEL_" + std::to_string(level));
     Invoke([this] { Raise(m_ShowInterstitial); }, 0.5f);
-  } else {
+  } else if (run == nullptr) {
     LogAnalytics("LOSE_LEVEL_" + std::to_string(level));
   }
   PostGameEvent(EventID::PlayAudio, isWin ? EventSound::Win : EventSound::Lose);
   PostGameEvent(EventID::OnReward);
+  if (run != nullptr) {
+    run->OnLevelEnded(isWin, humanCage);
+    return;
+  }
   const double interval = m_RatingConfig ? m_RatingConfig->Value().DoubleValue : 0.0;
   const bool rated = GameData::Data && GameData::Data->IsRating;
   if (!AsksRatingFirst(level, interval, rated)) {

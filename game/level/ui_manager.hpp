@@ -18,6 +18,7 @@
 #include "engine/ui/graphics.hpp"
 #include "framework/events/events.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/ui/popups.hpp"
 #include "game/hand/texture_hand.hpp"
 #include "game/level/level_config.hpp"
 #include "game/save/date_time.hpp"
@@ -35,6 +36,9 @@ class UIManager : public Engine::Behaviour {
   Engine::Ref<Engine::GameObject> m_Canvas;
   Engine::Ref<Engine::Transform> m_Canvas1;
   Engine::Ref<Engine::Transform> m_PopUp;
+  // The popup stack for the popups that live under a controller (the rating question, a level
+  // run's result).
+  Engine::Ref<Quillmoor::UI::Popups::BasePopupController> m_PopupStack;
   // Panels.
   Engine::Ref<Engine::GameObject> m_HomeUI;
   Engine::Ref<Engine::GameObject> m_GameUI;
@@ -69,6 +73,8 @@ class UIManager : public Engine::Behaviour {
 
   // Scene flow.
   void LoadingScene(const std::string& nameScene);
+  // The level being played, as the player counts it: the save record's, or the level run's.
+  static int32_t PlayedLevel();
   // A loading panel that loads nothing (the HUD shows it while it waits); null until the panel
   // is built.
   Engine::GameObject* LoadingSceneUI();

@@ -13,6 +13,7 @@ using Engine::Ref;
 namespace Velora {
 
 bool DataRealTime::OpenPopUpInventory = false;
+bool DataRealTime::OpenLevelRun = false;
 
 namespace {
 GameManager* FindGameManager() {

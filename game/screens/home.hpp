@@ -15,6 +15,9 @@
 namespace Velora {
 
 class GameManager;
+
+// The framework's level scene, where a level run plays the game's maps in order.
+inline constexpr const char* kLevelRunScene = "GameScene";
 class UIManager;
 
 // State that outlives scene changes.
@@ -22,6 +25,8 @@ class DataRealTime {
  public:
   // Set by the workshop on its way home: the inventory opens on the slot just edited.
   static bool OpenPopUpInventory;
+  // Set by the executable's --game-scene: the first home goes on to the level run.
+  static bool OpenLevelRun;
 };
 
 class HomeSceneManager : public Engine::Behaviour {

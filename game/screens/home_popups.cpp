@@ -6,7 +6,9 @@
 
 #include "engine/core/log.hpp"
 #include "framework/storage/data_storage.hpp"
+#include "framework/utils/store_utils.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
+#include "game/level/ui_manager.hpp"
 #include "game/screens/screen_common.hpp"
 
 using Engine::Ref;
@@ -19,11 +21,11 @@ void SetActive(const Ref<Engine::GameObject>& go, bool active) {
 }
 
 // The platform's review sequence: ask for a flow, launch it, and report success to `onSuccess`.
-// A failure at either step stops it; the caller's popup stays open. The routine runs on, and
-// ends with, the behaviour that owns the two handles.
+// A failure at either step stops it (reported to `onFailure`, when given); the caller's popup
+// stays open. The routine runs on, and ends with, the behaviour that owns the two handles.
 Engine::Routine ReviewFlow(std::shared_ptr<Engine::Services::IInAppReview>* manager,
                            std::shared_ptr<Engine::Services::ReviewInfo>* info,
-                           std::function<void()> onSuccess) {
+                           std::function<void()> onSuccess, std::function<void()> onFailure = {}) {
   *manager = Engine::Services::InAppReview();
   auto request = (*manager)->RequestReviewFlow();
   // The waits capture plain pointers: the locals keep the operations alive.
@@ -31,6 +33,7 @@ Engine::Routine ReviewFlow(std::shared_ptr<Engine::Services::IInAppReview>* mana
   if (request->GetError() != ReviewErrorCode::NoError) {
     Engine::Log::Warning(std::string("In-app review could not be requested: ") +
                          Engine::Services::ReviewErrorName(request->GetError()));
+    if (onFailure) onFailure();
     co_return;
   }
   *info = request->GetResult();
@@ -40,6 +43,7 @@ Engine::Routine ReviewFlow(std::shared_ptr<Engine::Services::IInAppReview>* mana
   if (launch->GetError() != ReviewErrorCode::NoError) {
     Engine::Log::Warning(std::string("In-app review could not be launched: ") +
                          Engine::Services::ReviewErrorName(launch->GetError()));
+    if (onFailure) onFailure();
     co_return;
   }
   onSuccess();
@@ -186,9 +190,13 @@ void RatingPopup::OnClickBtnYes() {
   Screens::LogAnalytics(logEvent, "RATING_PRESS_YES");
   if (review_.IsRunning()) return;
   Ref<RatingPopup> self = this;
-  review_ = StartRoutine(ReviewFlow(&_reviewManager, &_playReviewInfo, [self] {
-    if (self) self->Close();
-  }));
+  // The player asked to rate: without the in-app flow, the store page takes the rating.
+  review_ = StartRoutine(ReviewFlow(
+      &_reviewManager, &_playReviewInfo,
+      [self] {
+        if (self) self->Close();
+      },
+      [] { Quillmoor::Utils::StoreUtils::OpenStore(); }));
 }
 
 void RatingPopup::OnClickBtnNo() {
@@ -243,4 +251,16 @@ void SettingUI::OnChangeVibration(bool isOn) {
 void SettingUI::OnClickBtnBack() {
   Screens::PostClickSound();
   Engine::Object::Destroy(GetGameObject());
+}
+
+void SettingUI::OnClickBtnRate() {
+  Screens::PostClickSound();
+  auto* ui = GetGameObject()->GetComponentInParent<Velora::UIManager>(true);
+  Quillmoor::UI::Popups::BasePopupController* stack =
+      ui != nullptr ? ui->m_PopupStack.Get() : nullptr;
+  if (stack == nullptr) {
+    Engine::Log::Error("The settings have no popup stack to ask for a rating on");
+    return;
+  }
+  stack->Show<Dev::Scripts::UI::RatingPopup>(true);
 }

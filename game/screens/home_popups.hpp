@@ -114,4 +114,6 @@ class SettingUI : public Engine::Behaviour {
   void OnChangeMusic(bool isOn);
   void OnChangeVibration(bool isOn);
   void OnClickBtnBack();
+  // Asks for a rating through the popup stack's rating question.
+  void OnClickBtnRate();
 };

@@ -4,19 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "content/data_files.hpp"
 #include "content/game/level_data.hpp"
 #include "content/game/levels.hpp"
+#include "content/humans/human_models.hpp"
 #include "engine/core/core.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
+#include "engine/render/renderer.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
+#include "game/level/crowd.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
+#include "game/level/human_motion.hpp"
 #include "game/level/input_scope.hpp"
 #include "game/level/loader.hpp"
 #include "game/level/ui_manager.hpp"
@@ -110,6 +115,36 @@ TEST(LevelTables, AMalformedLevelIsSkippedWithTheReason) {
   EXPECT_GE(errors.size(), 2u);
   EXPECT_FALSE(L::ParseColor("#12345g"));
   EXPECT_TRUE(L::ParseColor("#FFa000") == Color::FromHex(0xffa000));
+}
+
+TEST(LevelTables, AReplacementThatGivesNothingToPlayWithFallsBackToTheBuiltInTable) {
+  const size_t builtIn = L::Levels().size();
+  const size_t builtInHands = L::Hands().size();
+  TestSupport::TempDir dir;
+  const struct {
+    const char* what;
+    const char* levels;
+    const char* hands;
+    const char* error;
+  } cases[] = {
+      {"not JSON", "{\"levels\": [", "[]", "' (it is not JSON); the built-in one is used"},
+      {"no level that reads", R"({"levels": [{"map": 1}]})", R"({"hands": []})",
+       "' gives nothing to play with; the built-in one is used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.File("levels.json")) << c.levels;
+    std::ofstream(dir.File("hands.json")) << c.hands;
+    Content::Data::SetOverrideDirectory(dir.Path());
+    LogCapture log;
+    L::ReloadTables();
+    EXPECT_EQ(L::Levels().size(), builtIn);
+    EXPECT_EQ(L::Hands().size(), builtInHands);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, dir.File("levels.json") + c.error));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, dir.File("hands.json")));
+  }
+  Content::Data::SetOverrideDirectory("");
+  L::ReloadTables();
 }
 
 class LevelPlayTest : public TestSupport::WorldTest {
@@ -233,6 +268,86 @@ TEST_F(LevelPlayTest, EveryLevelIsWonWithOneTurnPerHuman) {
     EXPECT_EQ(Device()->m_MaxTurn, spare);
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "map " << layout.map;
   }
+}
+
+// What a human's animation shows follows what it does: walking, standing, panicking while the
+// claw is out, struggling in it, then rolling up and sitting in the cage.
+TEST_F(LevelPlayTest, HumansWalkStandPanicStruggleAndSitAsTheLevelGoesOn) {
+  using State = Velora::HumanMotion::State;
+  Open(5);  // Willy walks; the others stand.
+  Frames(5);
+  auto motionOf = [](Velora::Human* h) { return h->GetComponent<Velora::HumanMotion>(); };
+  auto clipOf = [&](Velora::Human* h) { return motionOf(h)->animator->currentClipData->Name(); };
+  Velora::Human* walker = nullptr;
+  Velora::Human* target = nullptr;
+  for (const auto& ref : Gm()->m_Humans) {
+    Velora::Human* h = ref.Get();
+    ASSERT_NE(motionOf(h), nullptr);
+    ASSERT_TRUE(motionOf(h)->animator->IsRunning()) << h->GetName();
+    if (h->m_Target) {
+      walker = h;
+      EXPECT_EQ(clipOf(h), "Walk");
+    } else {
+      if (target == nullptr) target = h;
+      EXPECT_TRUE(clipOf(h) == "Idle" || clipOf(h) == "Wave") << clipOf(h);
+    }
+  }
+  ASSERT_NE(walker, nullptr);
+  ASSERT_NE(target, nullptr);
+  // Now and then a standing human waves, and goes back to idling.
+  bool waved = false;
+  ASSERT_TRUE(World().RunUntil([&] { return waved = clipOf(target) == "Wave"; }, 20.0f));
+  EXPECT_TRUE(World().RunUntil([&] { return clipOf(target) == "Idle"; }, 5.0f));
+
+  Device()->cameraMain->GetTransform()->SetLocalEulerAngles(LocalAngles(Chest(target)));
+  Device()->OnClickAttack();
+  Frames(3);
+  EXPECT_EQ(clipOf(walker), "Panic") << "while the claw is out";
+  ASSERT_TRUE(World().RunUntil([&] { return !target->IsLive(); }, 3.0f));
+  Frames(2);
+  EXPECT_EQ(motionOf(target)->GetState(), State::Struggle);
+  EXPECT_EQ(clipOf(target), "Struggle");
+  ASSERT_TRUE(World().RunUntil([&] { return motionOf(target)->GetState() == State::Caged; }, 6.0f));
+  EXPECT_EQ(clipOf(target), "Sit Up");
+  EXPECT_LT(Vector3::Angle(target->GetTransform()->Up(), Vector3::Up()), 1.0f) << "sat upright";
+  ASSERT_TRUE(World().RunUntil([&] { return clipOf(target) == "Sit"; }, 2.0f));
+  ASSERT_TRUE(World().RunUntil([] { return !Device()->IsMoveHand(); }, 10.0f));
+  Frames(2);
+  EXPECT_NE(clipOf(walker), "Panic") << "the claw is back";
+  EXPECT_EQ(clipOf(target), "Sit") << "and the caged one stays seated";
+}
+
+TEST_F(LevelPlayTest, TheStadiumsThousandsOfSpectatorsDrawInAFewCallsAndCheerACage) {
+  Open(12);
+  Crowd* crowd = nullptr;
+  for (Crowd* c : GameObject::FindObjectsOfType<Crowd>(false))
+    crowd = c;
+  ASSERT_NE(crowd, nullptr);
+  ASSERT_GE(crowd->spectators.size(), 2000u);
+  for (const auto& ref : crowd->spectators)
+    ASSERT_TRUE(ref->IsRunning());
+  Frames(2);
+  const RenderFrame& f = Renderer::LastFrame();
+  const auto spectatorMesh = crowd->spectators.front()->bakedData->Mesh().get();
+  size_t runs = 0, drawn = 0;
+  for (const CameraPass& pass : f.passes)
+    for (const InstancedDraw& run : pass.instanced)
+      if (run.mesh->get() == spectatorMesh) {
+        ++runs;
+        drawn += run.count;
+      }
+  EXPECT_GE(drawn, 600u) << "the middle of the stands is in view; the rest as the view turns";
+  EXPECT_LE(runs, Content::Humans::SpectatorPalettes().size()) << "a call per look";
+
+  Velora::Human* h = Gm()->GetHuman();
+  Device()->cameraMain->GetTransform()->SetLocalEulerAngles(LocalAngles(Chest(h)));
+  Device()->OnClickAttack();
+  ASSERT_TRUE(World().RunUntil([] { return Gm()->GetCurrentHuman() == 5; }, 3.0f));
+  Seconds(1.5f);
+  size_t cheering = 0;
+  for (const auto& ref : crowd->spectators)
+    cheering += ref->currentClipData->Name() == "Cheer";
+  EXPECT_GT(cheering, crowd->spectators.size() / 2) << "the stands cheer the catch";
 }
 
 TEST_F(LevelPlayTest, WinningOnFromMapOneVisitsEveryMap) {

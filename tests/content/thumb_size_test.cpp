@@ -13,6 +13,7 @@
 #include "framework/core/ticker.hpp"
 #include "framework/debug/ads_mock_ui.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
+#include "game/level/level_run.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -20,6 +21,14 @@
 namespace {
 
 using namespace Engine;
+
+// Every popup of a stack shown at once, without its animation, as a level run's result shows.
+void ShowEveryPopup(Quillmoor::UI::Popups::BasePopupController& stack) {
+  for (auto& [type, popup] : stack.popupDict)
+    stack.Show(popup.Get(), false,
+               Quillmoor::UI::Popups::BasePopupController::ShowAction::DoNothing,
+               Velora::LevelRunResult{true, 3, 60.0f, {}});
+}
 namespace S = Content::Game::Screens;
 
 constexpr float kThumb = 132.0f;
@@ -86,6 +95,9 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
   }
   for (GameObject* screen : {ui->m_GameUI.Get(), ui->m_HomeUI.Get()})
     ExpectThumbSized(screen, screen->GetName());
+  ui->m_PopupStack->Initialize();
+  ShowEveryPopup(*ui->m_PopupStack);
+  ExpectThumbSized(ui->m_PopupStack->GetGameObject(), "PopupStack");
 }
 
 TEST_F(ThumbSizeTest, TheWorkshopPanelsButtonsAreThumbSized) {

@@ -27,7 +27,7 @@ const char* const kFreshRecord =
 
 // Waits for the launch overlay, then for the home scene's launcher.
 const char* const kToHome =
-    "{\"wait_for\": \"launching/txtLoading\", \"timeout\": 1}\n"
+    "{\"wait_for\": \"launching/Content/txtLoading\", \"timeout\": 1}\n"
     "{\"wait_for\": \"HomeLauncher\", \"timeout\": 20}\n"
     "{\"log\": \"home reached\"}\n"
     "{\"quit\": true}\n";
@@ -137,8 +137,8 @@ TEST_F(LaunchLayout, TheLaunchScreenAndTheHomePanelAreDrawnInAWindow) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
     GTEST_SKIP() << "xvfb-run is not installed";
   Frames(3);
-  const Engine::Rect track = ScreenRect("launching/ProgressTrack");
-  const Engine::Rect title = ScreenRect("launching/Title");
+  const Engine::Rect track = ScreenRect("launching/Content/ProgressTrack");
+  const Engine::Rect title = ScreenRect("launching/Content/Title");
   World().RunUntil([] { return Engine::GameObject::Find("HomeLauncher") != nullptr; }, 10.0f);
 
   const std::string script = dir_.File("shots.jsonl");

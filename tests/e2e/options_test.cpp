@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <regex>
 
@@ -19,7 +20,8 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
        "2.5",        "--size",     "720x1280", "--now",       "2024-12-31T23:59:00Z",
        "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
        "shots",      "--script",   "s.jsonl",  "--content",   "c",
-       "--demo"});
+       "--demo",     "--crowd",    "2000", "--game-scene", "--dev-tools",
+       "--safe-area=0,132,0,102"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -36,6 +38,11 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.scriptFile, "s.jsonl");
   EXPECT_EQ(o.contentDir, "c");
   EXPECT_TRUE(o.demo);
+  EXPECT_EQ(o.crowd, 2000);
+  EXPECT_TRUE(o.gameScene);
+  EXPECT_TRUE(o.devTools);
+  ASSERT_TRUE(o.safeArea.has_value());
+  EXPECT_EQ(*o.safeArea, (std::array<float, 4>{0, 132, 0, 102}));
 
   const App::ParseResult bot = App::ParseOptions(
       {"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7,workshop=1"});
@@ -75,6 +82,13 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--now", "2024-12-31 23:59:00"}, "--now needs a UTC time as YYYY-MM-DDTHH:MM:SSZ"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--log="}, "--log needs a file"},
+      {{"--crowd", "500"}, "--crowd fills the demo scene: it needs --demo"},
+      {{"--demo=paint", "--crowd", "5"}, "--crowd fills the demo scene"},
+      {{"--demo", "--crowd", "-3"}, "--crowd needs a number of figures from 0 to 20000"},
+      {{"--safe-area", "0,132,0"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM in pixels"},
+      {{"--safe-area", "0,132,0,102,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
+      {{"--safe-area", "0,-1,0,0"}, "from 0 to 16384"},
+      {{"--game-scene=1"}, "--game-scene takes no value"},
       {{"--autoplay-skill", "off=2"},
        "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
       {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},

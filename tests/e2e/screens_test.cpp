@@ -173,10 +173,11 @@ TEST_F(ScreensRun, TheDailyRewardCountsOneClaimADay) {
   EXPECT_FLOAT_EQ(saved.Coin, 250.0f) << "days 1 and 2";
   EXPECT_EQ(saved.DateTimeLogin.Day(), 2);
   EXPECT_EQ(saved.DateTimeLogin.Month(), 3);
-  // Three presses reached the calendar; the second of the first day paid nothing. (Had the
-  // calendar come back on the first day, it would have covered the play button, and the run
-  // would have failed waiting for the level.)
-  EXPECT_EQ(Count("CloudAnalytics, DAILY_CLAIM,"), 3);
+  // Two claims reached the calendar: the second tap of the first day came while the button was
+  // still squashing, which takes one action however often it is tapped. (Had the calendar come
+  // back on the first day, it would have covered the play button, and the run would have failed
+  // waiting for the level.)
+  EXPECT_EQ(Count("CloudAnalytics, DAILY_CLAIM,"), 2);
 }
 
 }  // namespace

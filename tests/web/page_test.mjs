@@ -2,12 +2,9 @@
 // real touch tap and a mouse drag reach the UI, the data directory survives a reload, and a
 // screenshot is left for people to look at.
 //   node tests/web/page_test.mjs SITE_DIR [SCREENSHOT.png]
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { closePhone, openPhone, serveSite } from './browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
 const screenshot = path.resolve(process.argv[3] ?? path.join(path.dirname(site), 'page.png'));
@@ -21,9 +18,6 @@ function check(name, ok, detail = '') {
   return ok;
 }
 
-// A static server on a free loopback port, for this test only.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
 // Answers for the download probe: small, too large (said up front, or found while streaming),
 // missing, and one that takes long enough to be cancelled.
 const probeRoutes = {
@@ -40,47 +34,23 @@ const probeRoutes = {
   '/probe/missing': (res) => res.writeHead(404).end('no'),
   '/probe/slow': (res) => setTimeout(() => res.writeHead(200).end('late'), 3000),
 };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-  if (probeRoutes[name]) { probeRoutes[name](res); return; }
+const { server, base } = await serveSite(site, (req, res, name) => {
+  if (probeRoutes[name]) {
+    probeRoutes[name](res);
+    return true;
+  }
   if (name === '/fetch_probe.html') {
     const urls = new URL(req.url, 'http://x').searchParams.getAll('url');
     res.writeHead(200, { 'Content-Type': 'text/html' }).end(
         `<!doctype html><script>var Module = { arguments: ${JSON.stringify(urls)},
          print: (t) => console.log(t), printErr: (t) => console.warn(t) };</script>
          <script src="fetch_probe.js"></script>`);
-    return;
+    return true;
   }
-  const file = path.join(site, name === '/' ? 'index.html' : name);
-  if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+  return false;
 });
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch { /* next */ }
-  }
-  throw new Error('No chromium on PATH: run web/deps.sh --test');
-}
-
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hg-web-test-'));
-const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-              '--disable-sync', '--no-first-run', '--enable-unsafe-swiftshader',
-              '--use-angle=swiftshader'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: findChromium(), headless: true, args,
-  // A phone in portrait: touch, 2 device pixels per CSS pixel.
-  viewport: { width: 390, height: 780 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
-});
+const phone = await openPhone();
+const { context } = phone;
 
 const page = context.pages()[0] ?? await context.newPage();
 const consoleLines = [];
@@ -297,9 +267,8 @@ try {
 } catch (e) {
   check('the page test ran to the end', false, e.message);
 } finally {
-  await context.close();
+  await closePhone(phone);
   server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
 }
 console.log(`web: ${results.passed} passed, ${results.failed} failed`);
 process.exit(results.failed === 0 ? 0 : 1);

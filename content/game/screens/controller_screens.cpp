@@ -7,8 +7,11 @@
 #include "content/game/shared_assets.hpp"
 #include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/render.hpp"
 #include "engine/tween/tween.hpp"
+#include "framework/common/common.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/ui/buttons.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/ui_manager.hpp"
 #include "game/screens/audio_manager.hpp"
@@ -34,6 +37,35 @@ constexpr float kThumb = 132.0f;
 
 Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
+}
+
+// Greys `button` out (pictures and label) while it cannot be used.
+class LockedLook : public Behaviour {
+ public:
+  Ref<Button> button;
+  Ref<Quillmoor::UI::Buttons::GrayScaleButton> grey;
+  void LateUpdate() override {
+    Button* b = button.Get();
+    Quillmoor::UI::Buttons::GrayScaleButton* g = grey.Get();
+    if (b == nullptr || g == nullptr) return;
+    const bool locked = !b->IsInteractable();
+    if (g->IsEnabled() != locked) g->SetEnabled(locked);
+  }
+};
+
+void GreyWhileLocked(Button* button) {
+  static const std::shared_ptr<Material> grey = [] {
+    auto m = Material::Create("Grayscale", Color::White(), false);
+    m->SetFloat(kGrayscaleProperty, 1.0f);
+    return m;
+  }();
+  GameObject* go = button->GetGameObject();
+  auto* g = go->AddComponent<Quillmoor::UI::Buttons::GrayScaleButton>();
+  g->grayScaleMat = grey;
+  g->SetEnabled(false);
+  auto* watch = go->AddComponent<LockedLook>();
+  watch->button = button;
+  watch->grey = g;
 }
 
 // The first map's pointer: a finger pressed on the screen that sweeps side to side ("Drag")
@@ -139,6 +171,8 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   hud->m_UnlimitedHands = Remote("unlimited_hands");
   ui.m_GameUI = hudRoot;
   GameObject* overlay = BuildScopeOverlay(h);
+  // Everything but the scope's black surround keeps clear of notches and rounded corners.
+  h = Ui::SafeNode("SafeArea", h);
 
   // Always in view: the portraits and the turns left.
   GameObject* row = Anchored("m_ContentHuman", h, {0.5f, 1}, {0, -150}, {900, 140});
@@ -207,12 +241,13 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
 
   // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
   GameObject* scopeHolder = Anchored("ScopeButton", h, {0, 0}, {190, 290}, {190, 190});
-  Button* scope =
-      IconButton("btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8),
-                 Icon::Scope, hud, [hud] { hud->OnClickBtnScope(); });
+  Button* scope = IconButton(
+      "btn_Scope", scopeHolder->GetTransform(), {0, 0}, 190, Color::FromHex(0x17a2b8), Icon::Scope,
+      hud, [hud] { hud->OnClickBtnScope(); }, Press::Ripple);
   GameObject* attackHolder = Anchored("AttackButton", h, {1, 0}, {-210, 300}, {260, 260});
-  Button* attack = IconButton("btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose,
-                              Icon::Grab, hud, [hud] { hud->OnClickBtnAttack(); });
+  Button* attack = IconButton(
+      "btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose, Icon::Grab, hud,
+      [hud] { hud->OnClickBtnAttack(); }, Press::Ripple);
   hud->btn_Attack = attack;
 
   // The first level's tutorial: the tap hint over the attack button and the hand on the human.
@@ -266,11 +301,11 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   auto* home = panel->AddComponent<HomeUI>();
   home->m_LevelUnlockFristHand = Remote("level_unlock_first_hand");
 
-  GameObject* top = Anchored("Top", p, {0.5f, 1}, {0, -120}, {1080, 160});
-  Transform* t = top->GetTransform();
-  home->txt_Coin = CoinChip("CoinChip", t, {-300, 0}, "txt_Coin");
-  IconButton("OnClickBtnSetting", t, {440, 0}, kThumb, Colors::Ribbon, Icon::Gear, home,
-             [home] { home->OnClickBtnSetting(); });
+  // The corners of the safe area: the settings at the top left, the coins at the top right.
+  GameObject* gear = Anchored("SettingButton", p, {0, 1}, {110, -110}, {kThumb, kThumb});
+  IconButton("OnClickBtnSetting", gear->GetTransform(), {0, 0}, kThumb, Colors::Ribbon, Icon::Gear,
+             home, [home] { home->OnClickBtnSetting(); });
+  home->txt_Coin = AddCoinCorner(p, ui.m_PopUp.Get());
   GameObject* titleArea = Anchored("TitleArea", p, {0.5f, 1}, {0, -330}, {1080, 200});
   Label("TitleShadow", titleArea->GetTransform(), {6, -8}, {1000, 170}, "Hand Grab", 130,
         Color(0, 0, 0, 0.25f), true);
@@ -283,15 +318,24 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   Ui::AddImage(levelPill, Colors::HudChip, Rounded(50));
   home->txt_Level = Ui::AddLabel(Ui::Stretched("txt_Level", levelPill->GetTransform()), "Level 1",
                                  60, Color::White(), true);
+  // The play button breathes gently to draw the eye; its holder pulses, the button squashes.
+  GameObject* playHolder = Ui::Placed("PlayPulse", b, {0, 70}, {640, 200});
+  playHolder->SetActive(false);
+  auto* pulse = playHolder->AddComponent<Quillmoor::Common::PulseAnimation>();
+  pulse->scale = 1.04f;
+  pulse->duration = 0.7f;
+  pulse->ease = Ease::InOutSine;
+  playHolder->SetActive(true);
   LabelButton(
-      "OnClickBtnStartFight", b, {0, 70}, {640, 200}, Colors::Go, "PLAY", home,
-      [home] { home->OnClickBtnStartFight(); }, IconSprite(Icon::Play));
+      "OnClickBtnStartFight", playHolder->GetTransform(), {0, 0}, {640, 200}, Colors::Go, "PLAY",
+      home, [home] { home->OnClickBtnStartFight(); }, IconSprite(Icon::Play));
   LabelButton(
       "OnClickBtnShop", b, {-240, -170}, {400, 150}, Colors::Win, "Shop", home,
       [home] { home->OnClickBtnShop(); }, IconSprite(Icon::Shop));
   home->btn_Inventory = LabelButton(
       "btn_Inventory", b, {240, -170}, {400, 150}, Colors::Ribbon, "Hands", home,
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
+  GreyWhileLocked(home->btn_Inventory.Get());
 
   // A developer's level picker, authored but kept hidden from players.
   GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 150});
@@ -307,7 +351,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
       home, [home](const std::string& text) { home->OnStringLevel(text); });
   LabelButton("OnClickBtnLoad", picker->GetTransform(), {210, 0}, {220, 132}, Colors::Ribbon,
               "Load", home, [home] { home->OnClickBtnLoad(); });
-  picker->SetActive(false);
+  picker->AddComponent<Quillmoor::Common::DisableOnCreate>();
   return home;
 }
 
@@ -343,13 +387,15 @@ void BuildInventoryTutorial(Velora::UIManager& ui, HomeUI* home, Transform* root
 
 void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform* root) {
   RegisterTemplates();
-  GameObject* screens = Ui::CanvasRoot("ScreensCanvas", kScreensSortingOrder, root);
-  ui.m_Canvas = screens;
-  HomeUI* home = BuildHomePanel(ui, screens->GetTransform());
-  BuildHud(ui, device, screens->GetTransform());
-  BuildLostConnection(ui, screens->GetTransform());
+  // Popups cover the whole screen (their cards stay well inside the safe area).
   GameObject* popups = Ui::CanvasRoot("PopupCanvas", kPopupSortingOrder, root);
   ui.m_PopUp = Ui::Stretched("m_PopUp", popups->GetTransform())->GetTransform();
+  GameObject* screens = Ui::CanvasRoot("ScreensCanvas", kScreensSortingOrder, root);
+  ui.m_Canvas = screens;
+  HomeUI* home = BuildHomePanel(ui, Ui::SafeArea(screens));
+  BuildHud(ui, device, screens->GetTransform());
+  BuildLostConnection(ui, screens->GetTransform());
+  BuildPopupStack(ui, root);
   BuildInventoryTutorial(ui, home, root);
   ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
   BuildAudioManager(root);

@@ -12,6 +12,8 @@
 #include "engine/core/log.hpp"
 #include "engine/tween/tween.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/utils/json_field.hpp"
+#include "framework/variables/variable_listeners.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/level/level_config.hpp"
 #include "game/save/game_data.hpp"
@@ -85,7 +87,7 @@ class TodayRing : public Behaviour {
 GameObject* BuildSettings(Transform* parent) {
   GameObject* root = PopupRoot(kSettingUI, parent);
   auto* ui = root->AddComponent<SettingUI>();
-  const Vector2 size{880, 780};
+  const Vector2 size{880, 920};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();
   Ribbon(c, size.y, "Settings");
@@ -95,9 +97,9 @@ GameObject* BuildSettings(Transform* parent) {
     Icon icon;
     float y;
   };
-  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 150},
-                      {"tg_Music", "Music", Icon::Music, -20},
-                      {"tg_Vibration", "Vibration", Icon::Vibrate, -190}};
+  const Row rows[] = {{"tg_Sound", "Sound", Icon::Speaker, 220},
+                      {"tg_Music", "Music", Icon::Music, 50},
+                      {"tg_Vibration", "Vibration", Icon::Vibrate, -120}};
   for (const Row& row : rows) {
     GameObject* band = Ui::Placed(std::string(row.label) + "Row", c, {0, row.y}, {760, 150});
     Ui::AddImage(band, Color::FromHex(0xe9e4ff), Rounded(40));
@@ -118,6 +120,16 @@ GameObject* BuildSettings(Transform* parent) {
                                                    [ui](bool on) { ui->OnChangeVibration(on); });
     }
   }
+  // The rating question through the popup stack, for as long as the player has not rated.
+  Button* rate = TextButton("OnClickBtnRate", c, {0, -300}, "Rate Hand Grab", ui,
+                            [ui] { ui->OnClickBtnRate(); });
+  auto* rated = root->AddComponent<Quillmoor::Variables::BooleanVariableListener>();
+  rated->event = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
+  rated->setOnEnable = true;
+  Ref<GameObject> rateButton = rate->GetGameObject();
+  rated->response.Bind(root, [rateButton](const bool& isRated) {
+    if (rateButton) rateButton->SetActive(!isRated);
+  });
   CloseButton("OnClickBtnBack", c, size, ui, [ui] { ui->OnClickBtnBack(); });
   return root;
 }
@@ -126,7 +138,7 @@ GameObject* BuildRating(Transform* parent) {
   GameObject* root = PopupRoot(kRatingUI, parent);
   auto* ui = root->AddComponent<RatingUI>();
   ui->m_AnalyticsLogEvent = Analytics();
-  ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>("isRateApp");
+  ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
   const Vector2 size{900, 760};
   GameObject* card = Card("Card", root->GetTransform(), {0, 40}, size);
   Transform* c = card->GetTransform();
@@ -155,8 +167,10 @@ GameObject* BuildDailyReward(Transform* parent) {
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
   Transform* r = root->GetTransform();
-  // Over the home panel's own counter, so the balance seems to count up in place.
-  ui->txt_Coin = CoinChip("CoinChip", r, {-300, 840}, "txt_Coin");
+  // Over the home's corner counter, the same chip, so the balance seems to count up in place.
+  Text* balance = nullptr;
+  CornerChip(Ui::SafeNode("SafeArea", r), &balance)->SetActive(true);
+  ui->txt_Coin = balance;
   const Vector2 size{960, 1440};
   GameObject* card = Card("Card", r, {0, -70}, size);
   Transform* c = card->GetTransform();
@@ -455,16 +469,28 @@ GameObject* BuildCoinIcon(Transform* parent) {
 }  // namespace
 
 std::vector<DayReward> DailyRewards() {
+  return ParseDailyRewards(Data::Text("daily_rewards.json").value_or(""));
+}
+
+std::vector<DayReward> ParseDailyRewards(std::string_view text) {
   std::vector<DayReward> days;
-  const std::optional<std::string> text = Data::Text("daily_rewards.json");
   try {
-    if (!text) throw std::runtime_error("the table is missing");
-    const nlohmann::json doc = nlohmann::json::parse(*text);
+    if (text.empty()) throw std::runtime_error("the table is missing");
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    // A whole number of a day, or `absent` when it has none; anything else is no day.
+    auto field = [](const nlohmann::json& d, const char* key, int absent) {
+      auto it = d.find(key);
+      if (it == d.end()) return absent;
+      std::optional<int> n = Quillmoor::Utils::JsonNumber<int>(*it);
+      if (!n) throw std::runtime_error(std::string("\"") + key + "\" is not a whole number");
+      return *n;
+    };
     for (const nlohmann::json& d : doc.at("days")) {
+      if (!d.is_object()) throw std::runtime_error("a day is not an object");
       DayReward day;
-      day.coinReward = d.value("coinReward", 0);
-      day.indexSticker = d.value("indexSticker", -1);
-      day.indexHand = d.value("indexHand", -1);
+      day.coinReward = field(d, "coinReward", 0);
+      day.indexSticker = field(d, "indexSticker", -1);
+      day.indexHand = field(d, "indexHand", -1);
       if (day.coinReward < 0) throw std::runtime_error("a day pays a negative amount");
       days.push_back(day);
     }

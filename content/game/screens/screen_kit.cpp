@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/tween/tween.hpp"
+#include "framework/ui/buttons.hpp"
 
 namespace Content::Game::Screens {
 
@@ -391,9 +392,18 @@ Text* Ribbon(Transform* card, float cardHeight, const std::string& title, const 
                       true);
 }
 
-Button* AddButton(GameObject* go, Object* owner, std::function<void()> onClick) {
+Button* AddButton(GameObject* go, Object* owner, std::function<void()> onClick, Press press) {
   auto* button = go->AddComponent<Button>();
-  button->onClick.AddPersistentListener(owner, std::move(onClick));
+  if (press == Press::Squash) {
+    // The squash plays first; the authored action runs as it ends.
+    auto* squash = go->AddComponent<Quillmoor::UI::Buttons::ScaleButton>();
+    squash->button = button;
+    squash->m_OnClick.AddPersistentListener(owner, std::move(onClick));
+  } else {
+    button->onClick.AddPersistentListener(owner, std::move(onClick));
+    // A control the player keeps a finger on (aim, fire): it dips while pressed and acts at once.
+    go->AddComponent<Quillmoor::UI::Buttons::RippleButton>()->scale = 0.92f;
+  }
   return button;
 }
 
@@ -425,14 +435,15 @@ Button* LabelButton(const std::string& name, Transform* parent, Vector2 position
 }
 
 Button* IconButton(const std::string& name, Transform* parent, Vector2 position, float size,
-                   const Color& color, Icon icon, Object* owner, std::function<void()> onClick) {
+                   const Color& color, Icon icon, Object* owner, std::function<void()> onClick,
+                   Press press) {
   GameObject* go = Ui::Placed(name, parent, position, {size, size});
   Transform* t = go->GetTransform();
   Ui::AddImage(Ui::Placed("Shadow", t, {0, -8}, {size, size}), Color(0, 0, 0, 0.3f), Ui::Circle());
   Image* face = Ui::AddImage(Ui::Stretched("Face", t), color, Ui::Circle());
   face->SetRaycastTarget(true);
   Picture("Icon", t, {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
-  Button* button = AddButton(go, owner, std::move(onClick));
+  Button* button = AddButton(go, owner, std::move(onClick), press);
   button->SetTargetGraphic(face);
   return button;
 }

@@ -72,9 +72,13 @@ Engine::GameObject* Card(const std::string& name, Engine::Transform* parent,
 Engine::Text* Ribbon(Engine::Transform* card, float cardHeight, const std::string& title,
                      const Engine::Color& color = Colors::Ribbon);
 
+// How a button answers a tap: it squashes, then acts (menus and popups), or it dips while held
+// and acts at once (the level's aim and fire controls).
+enum class Press { Squash, Ripple };
+
 // A button named after its operation, wired by an authored listener to `onClick`.
 Engine::Button* AddButton(Engine::GameObject* go, Engine::Object* owner,
-                          std::function<void()> onClick);
+                          std::function<void()> onClick, Press press = Press::Squash);
 // A rounded, labelled button (with an optional icon left of the label).
 Engine::Button* LabelButton(const std::string& name, Engine::Transform* parent,
                             Engine::Vector2 position, Engine::Vector2 size,
@@ -85,7 +89,8 @@ Engine::Button* LabelButton(const std::string& name, Engine::Transform* parent,
 // A round button showing one icon.
 Engine::Button* IconButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 position, float size, const Engine::Color& color,
-                           Icon icon, Engine::Object* owner, std::function<void()> onClick);
+                           Icon icon, Engine::Object* owner, std::function<void()> onClick,
+                           Press press = Press::Squash);
 // A borderless text button ("No, thanks").
 Engine::Button* TextButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 position, const std::string& label,

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
 #include "engine/core/asset.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/ui/graphics.hpp"
 
 class AudioManager;
 class HoldHuman;
@@ -43,12 +45,27 @@ struct DayReward {
 // The seven days from content/data/daily_rewards.json; a table that cannot be read is logged and
 // the days it lacks give 100 coins each.
 std::vector<DayReward> DailyRewards();
+// The same from the table's text.
+std::vector<DayReward> ParseDailyRewards(std::string_view text);
 
 // The level UI controller's screens under `root` (the game manager's object): a screen canvas
 // with the home panel, the full level HUD and the lost-connection panel; the popup layer; the
 // inventory tutorial; the loading layer; the audio manager. Fills the controller's containers,
 // panels, texts and popup templates, and the hand device's buttons, scope overlay and prompt.
 void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Engine::Transform* root);
+
+// A corner coin counter at the top right of `screen` (a panel over the screen's safe area): a
+// chip with a coin and the balance that slides in when the screen shows and takes a burst of
+// flying coins when the balance grows, once no popup is open under `popupLayer` (may be null).
+// Returns the chip's text, where the screen writes the balance.
+Engine::Text* AddCoinCorner(Engine::Transform* screen, Engine::Transform* popupLayer);
+// The corner counter's chip alone (inactive; the caller shows it), for a popup's balance that
+// stands over the counter. Its text goes to `text`.
+Engine::GameObject* CornerChip(Engine::Transform* screen, Engine::Text** text);
+
+// The game manager's popup stack (the rating question, a level run's result) on its own canvas
+// under `root`; the controller initialises it when it starts.
+void BuildPopupStack(Velora::UIManager& ui, Engine::Transform* root);
 
 // The audio manager with every sound, on a new object under `parent`.
 AudioManager* BuildAudioManager(Engine::Transform* parent);

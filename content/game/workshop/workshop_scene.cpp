@@ -110,7 +110,8 @@ class ShownWith : public Behaviour {
 
 // The hints over the scene (they take no touch), the hold ring and the coins, on the canvas
 // above the panels.
-void BuildOverlay(DIYManager& diy, Transform* canvas) {
+void BuildOverlay(DIYManager& diy, GameObject* canvasObject) {
+  Transform* canvas = canvasObject->GetTransform();
   GameObject* hint = Ui::Node("m_TutorialClear", canvas);
   Ui::RectOf(hint)->SetSizeDelta({10, 10});
   Pointer("Pointer", hint->GetTransform(), 180, 20);
@@ -146,8 +147,8 @@ void BuildOverlay(DIYManager& diy, Transform* canvas) {
   diy.m_Delay = Ui::RectOf(ring);
   diy.m_Filled = fill;
 
-  GameObject* coins = Anchored("Coins", canvas, {1, 1}, {-200, -250}, {330, 104});
-  diy.txt_Coin = CoinChip("CoinChip", coins->GetTransform(), {0, 0}, "txt_Coin");
+  // The corner coin counter, in the safe area: coins a video pays here fly into it.
+  diy.txt_Coin = Game::Screens::AddCoinCorner(Ui::SafeArea(canvasObject), nullptr);
 }
 
 void Build(Scene&) {
@@ -168,7 +169,8 @@ void Build(Scene&) {
       Game::Shared<Quillmoor::Events::Event>(Game::Channel::LoadingDone);
 
   GameObject* canvas = Ui::CanvasRoot("Workshop Canvas", 10);
-  GameObject* popUps = Ui::Stretched("popUps", canvas->GetTransform());
+  // The stage panels keep their controls in the safe area.
+  GameObject* popUps = Ui::Stretched("popUps", Ui::SafeArea(canvas));
   GameObject* controller = GameObject::Create("DIYManager");
   controller->GetTransform()->SetPosition(kStagePosition);
   auto* diy = controller->AddComponent<DIYManager>();
@@ -192,7 +194,7 @@ void Build(Scene&) {
   diy->m_ShowBannerBottom = Game::Shared<Ev::Event>(Game::Channel::ShowBannerBottom);
   diy->m_HideBannetTop = Game::Shared<Ev::Event>(Game::Channel::HideBannerTop);
   diy->m_HideBannerBottom = Game::Shared<Ev::Event>(Game::Channel::HideBannerBottom);
-  BuildOverlay(*diy, canvas->GetTransform());
+  BuildOverlay(*diy, canvas);
 }
 
 }  // namespace

@@ -65,6 +65,19 @@ TEST(AnimationTrackTest, SamplesKeysLinearlyOrSmoothlyAndHoldsTheEnds) {
   EXPECT_FLOAT_EQ(clip.Length(), 1.0f);
 }
 
+TEST_F(AnimatorTest, AClipPosesAnyObjectAtAnyTimeWithoutAnAnimator) {
+  auto clip = Slide("Open", "Frame/Door", 0.0f, 2.0f, 1.0f);
+  clip->AddRotationTrack("Frame", {{0.0f, {0, 0, 0}}, {1.0f, {0, 90, 0}}});
+  clip->AddPositionTrack("Frame/Gone", {{0.0f, {5, 5, 5}}});
+  clip->SampleAnimation(*root, 0.25f);
+  EXPECT_FLOAT_EQ(DoorX(), 0.5f);
+  EXPECT_NEAR(root->GetTransform()->Find("Frame")->GetLocalEulerAngles().y, 22.5f, 1e-3f);
+  clip->SampleAnimation(*root, 3.0f);
+  EXPECT_FLOAT_EQ(DoorX(), 2.0f) << "held at the end, not wrapped";
+  clip->SampleAnimation(*root, 0.0f);
+  EXPECT_FLOAT_EQ(DoorX(), 0.0f) << "and back: each time on its own";
+}
+
 TEST_F(AnimatorTest, PlaysTheDefaultClipOnAChildByPathAndHoldsOrLoops) {
   auto once = std::make_shared<AnimatorController>("Once");
   once->AddState("Open Door", Slide("Open", "Frame/Door", 0, 6, 1.0f));

@@ -142,6 +142,51 @@ TEST_F(RendererTest, ARenderersOwnMaterialAndValueBlockLeaveTheSharedMaterialAlo
   EXPECT_EQ(withBlock, 1);
 }
 
+TEST_F(RendererTest, BakedRenderersOfOneMeshAndMaterialAreOneInstancedDraw) {
+  auto bakedA = std::make_shared<Material>("Baked A");
+  bakedA->SetVertexMode(VertexMode::BakedPositions);
+  auto bakedB = std::make_shared<Material>("Baked B");
+  bakedB->SetVertexMode(VertexMode::BakedPositions);
+  std::vector<MeshRenderer*> crowd;
+  for (int i = 0; i < 60; ++i)
+    crowd.push_back(MakeCube("Fan", {(i % 10) * 0.2f - 1.0f, (i / 10) * 0.2f, 12},
+                             i % 3 == 0 ? bakedB : bakedA));
+  MakeCube("Plain", {0, -1, 8});
+  MaterialPropertyBlock block;
+  block.SetFloat("_OffsetY1", 0.5f);
+  crowd[1]->SetPropertyBlock(block);
+  crowd[1]->GetGameObject()->AddComponent<Outline>();
+
+  const RenderFrame& f = Renderer::Record();
+  const CameraPass& pass = f.passes[0];
+  EXPECT_EQ(pass.opaque.size(), 1u) << "the plain cube alone";
+  ASSERT_EQ(pass.instanced.size(), 2u) << "one draw per mesh and material";
+  EXPECT_EQ(pass.instanced[0].count + pass.instanced[1].count, 60u);
+  for (const InstancedDraw& run : pass.instanced)
+    for (uint32_t i = run.first; i < run.first + run.count; ++i)
+      EXPECT_EQ(pass.instances[i].material, run.material);
+  EXPECT_EQ(f.DrawCalls(), 1 + 2 + 2) << "and two for the outlined one";
+  // The outline of a baked renderer carries its pose, so it can follow the animation.
+  ASSERT_EQ(pass.outlines.size(), 1u);
+  EXPECT_EQ(pass.outlines[0].material, bakedA.get());
+  ASSERT_NE(pass.outlines[0].block, nullptr);
+  EXPECT_FLOAT_EQ(*pass.outlines[0].block->FindFloat("_OffsetY1"), 0.5f);
+}
+
+TEST(ShaderPropertyTest, ANameHasOneIdForTheRunAndValuesAreFoundByEither) {
+  const int id = ShaderProperty::ID("_TestValue");
+  EXPECT_EQ(ShaderProperty::ID("_TestValue"), id);
+  EXPECT_NE(ShaderProperty::ID("_OtherTestValue"), id);
+  EXPECT_EQ(ShaderProperty::Name(id), "_TestValue");
+  EXPECT_TRUE(ShaderProperty::Name(-1).empty());
+  ShaderValues values;
+  values.SetFloat(id, 2.0f);
+  values.SetFloat("_TestValue", 3.0f);
+  ASSERT_NE(values.FindFloat(id), nullptr);
+  EXPECT_FLOAT_EQ(*values.FindFloat(id), 3.0f) << "one value under both";
+  EXPECT_EQ(values.FindColor(id), nullptr);
+}
+
 TEST_F(RendererTest, AHeadlessScreenshotReportsThatThereAreNoPixels) {
   LogCapture log;
   bool called = false, ok = true;

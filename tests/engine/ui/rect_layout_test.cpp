@@ -1,6 +1,8 @@
 // Rectangle transforms under canvases that fit the screen, and layout groups and fitters.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "engine/text/font.hpp"
 #include "tests/engine/ui/ui_fixture.hpp"
 
@@ -75,6 +77,19 @@ TEST_F(RectLayoutTest, TheScalerFitsTheCanvasToOtherScreensAndElementsFollow) {
   EXPECT_NEAR(canvas->GetScaleFactor(), 2340.0f / 1920.0f, 1e-4f);
   EXPECT_NEAR(canvas->GetRectTransform()->GetSize().y, 1920, 1e-2f);
   ExpectCorners(fill, 0, 0, 1080, 2340, 1e-2f);
+
+  // Expand: the whole reference fits, the canvas growing past it along the longer side.
+  canvas->GetComponent<CanvasScaler>()->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Expand);
+  for (auto [w, h, cw, ch] :
+       {std::array<float, 4>{540, 1170, 1080, 2340}, std::array<float, 4>{768, 1024, 1440, 1920}}) {
+    Screen::SetSize(static_cast<int>(w), static_cast<int>(h));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(canvas->GetRectTransform()->GetSize().x, cw, 1e-2f);
+    EXPECT_NEAR(canvas->GetRectTransform()->GetSize().y, ch, 1e-2f);
+  }
+  Screen::SetSize(1080, 2340);
+  canvas->GetComponent<CanvasScaler>()->SetScreenMatchMode(
+      CanvasScaler::ScreenMatchMode::MatchWidthOrHeight);
 
   // A canvas made under a moved plain object still covers the screen.
   GameObject* holder = GameObject::Create("Holder");

@@ -74,4 +74,15 @@ TEST_F(CollectionTest, ATickBehaviourIsInItsCollectionsExactlyWhileEnabled) {
   EXPECT_EQ(late->Count(), 0);
 }
 
+TEST_F(CollectionTest, AnObjectCollectionHoldsObjectsWeaklyAndNamesTheirType) {
+  auto* c = Engine::Assets::Create<ObjectCollection>("Objects");
+  Engine::GameObject* go = Engine::GameObject::Create("Entry");
+  c->Add(go);
+  c->Add(go);
+  EXPECT_EQ(c->ToString(), "Collection<Engine.Object>(2)");
+  Engine::Object::Destroy(go);
+  Frames(1);
+  EXPECT_EQ((*c)[0].Get(), nullptr) << "a destroyed entry reads as empty";
+}
+
 }  // namespace

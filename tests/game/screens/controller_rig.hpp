@@ -12,6 +12,7 @@
 #include "engine/render/texture.hpp"
 #include "engine/services/services.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/ui/buttons.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/level_config.hpp"
@@ -82,6 +83,11 @@ class ControllerRig : public ScreensTest {
     ASSERT_NE(button, nullptr) << name << " is not a button";
     ASSERT_TRUE(button->IsInteractable()) << name << " is not interactable";
     button->Press();
+    // A squashing button acts once its squash is over, as the player sees it.
+    Engine::Ref<Quillmoor::UI::Buttons::ScaleButton> squash =
+        go->GetComponent<Quillmoor::UI::Buttons::ScaleButton>();
+    for (int frame = 0; squash && squash->isClick && frame < 60; ++frame)
+      Frames(1);
   }
   static bool Shown(const std::string& name) { return Engine::GameObject::Find(name) != nullptr; }
   template <class T>

@@ -176,6 +176,7 @@ TEST_F(ResultTest, TheFirstHandIsFreeAtTheLevelAfterTheRemoteValue) {
     D().DateTimeLogin = DataLocal::DateTime::UtcNow();
     D().CurrentLevel = 3;
     PopUpReward* p = Open(isWin, 2);
+    const Engine::Ref<PopUpReward> opened = p;  // Going home may take the popup away.
     ASSERT_EQ(D().OwnHands.size(), 2u) << (isWin ? "win" : "loss");
     EXPECT_EQ(D().OwnHands[1].Id, 1);
     EXPECT_FALSE(D().OwnHands[1].IsConnect);
@@ -202,7 +203,7 @@ TEST_F(ResultTest, TheFirstHandIsFreeAtTheLevelAfterTheRemoteValue) {
       EXPECT_TRUE(ui_->m_TutorialGame->ActiveSelf());
       EXPECT_EQ(Popup<DailyRewardUI>(), nullptr);
     }
-    Engine::Object::Destroy(p->GetGameObject());
+    if (opened) Engine::Object::Destroy(opened->GetGameObject());
     Frames(1);
   }
 }

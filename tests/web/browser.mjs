@@ -1,0 +1,59 @@
+// What the browser test and the browser bench share: the built site served on a free loopback
+// port, and Debian's chromium opened as a phone in portrait (software WebGL 2).
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream', '.png': 'image/png' };
+
+// Serves the files of `site`; `answer(req, res, name)` may answer a request first (true when it
+// did). Resolves to the server and its base address.
+export async function serveSite(site, answer = () => false) {
+  const server = http.createServer((req, res) => {
+    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (answer(req, res, name)) return;
+    const file = path.join(site, name === '/' ? 'index.html' : name);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) ||
+        fs.statSync(file).isDirectory()) {
+      res.writeHead(404).end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { server, base: `http://127.0.0.1:${server.address().port}/` };
+}
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch { /* next */ }
+  }
+  throw new Error('No chromium on PATH: run web/deps.sh --test');
+}
+
+// A fresh profile in a phone-shaped window: touch, 2 device pixels per CSS pixel. Close it with
+// closePhone, which removes the profile too.
+export async function openPhone(extraArgs = []) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hg-web-'));
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+                '--disable-sync', '--no-first-run', '--enable-unsafe-swiftshader',
+                '--use-angle=swiftshader', ...extraArgs];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: findChromium(), headless: true, args,
+    viewport: { width: 390, height: 780 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true,
+  });
+  return { context, profile };
+}
+
+export async function closePhone({ context, profile }) {
+  await context.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
