@@ -13,7 +13,6 @@
 #include "engine/camera/camera.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
-#include "engine/render/render.hpp"
 #include "engine/ui/ui.hpp"
 #include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
@@ -29,10 +28,6 @@
 #include "game/screens/result_popups.hpp"
 #include "game/screens/screen_common.hpp"
 #include "game/screens/shop.hpp"
-#include "game/workshop/clear.hpp"
-#include "game/workshop/diy_manager.hpp"
-#include "game/workshop/hand_paint.hpp"
-#include "game/workshop/paint_ui.hpp"
 
 namespace App {
 
@@ -59,18 +54,6 @@ constexpr float kScopeBelow = 0.16f;
 constexpr float kLookDistance = 100.0f;
 // Seconds between two looks at the screen while no gesture is under way.
 constexpr double kLookEvery = 0.05;
-// The workshop: how long the wiper and a spray can are held before they work, how long a wipe
-// or a spray takes, the wipes tried before giving up on a hand, and how long the bot waits on a
-// stage it does not know before it goes home by the back button.
-constexpr double kWipeHold = 0.4, kWipeSeconds = 6.0;
-constexpr double kSprayHold = 1.2, kSpraySeconds = 3.0;
-constexpr int kMaxWipes = 4;
-constexpr double kUnknownStageSeconds = 10.0;
-// The workshop's buttons that carry a visit on, by name, for the stages still to come: the name
-// entry's submit, the sticker and stencil panels' finish, the assembly's next.
-constexpr const char* kWorkshopForward[] = {"btn_Submit", "btn_Finish", "btn_Next",
-                                            "OnClickBtnNext"};
-
 std::mutex errorMutex;
 
 GameObject* ButtonIn(GameObject* root, const char* name) {
@@ -151,38 +134,6 @@ bool InsideItsWindow(GameObject* go) {
     return c.x > frame[0].x && c.x < frame[2].x && c.y > frame[0].y && c.y < frame[2].y;
   }
   return true;
-}
-
-// A finger's way over `model` as the main camera shows it: rows from its top to its bottom,
-// turning at each end, starting from `from`.
-std::vector<Vector2> Zigzag(const GameObject* model, Vector2 from, int rows) {
-  std::vector<Vector2> points{from};
-  Camera* camera = Camera::GetMain();
-  Bounds b;
-  const bool any = RenderersBounds(*model, &b);
-  const float w = static_cast<float>(Screen::Width()), h = static_cast<float>(Screen::Height());
-  Vector2 lo(0.25f * w, 0.3f * h), hi(0.75f * w, 0.65f * h);
-  if (any && camera != nullptr) {
-    lo = {w, h};
-    hi = {0, 0};
-    for (int i = 0; i < 8; ++i) {
-      const Vector3 corner = b.center + Vector3((i & 1) ? b.extents.x : -b.extents.x,
-                                                (i & 2) ? b.extents.y : -b.extents.y,
-                                                (i & 4) ? b.extents.z : -b.extents.z);
-      const Vector3 p = camera->WorldToScreenPoint(corner);
-      lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-      hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
-    lo = {std::clamp(lo.x, 0.05f * w, 0.95f * w), std::clamp(lo.y, 0.1f * h, 0.9f * h)};
-    hi = {std::clamp(hi.x, 0.05f * w, 0.95f * w), std::clamp(hi.y, 0.1f * h, 0.9f * h)};
-  }
-  for (int row = 0; row < rows; ++row) {
-    const float y = hi.y - (hi.y - lo.y) * (static_cast<float>(row) + 0.5f) / rows;
-    const bool rightward = row % 2 == 0;
-    points.push_back({rightward ? lo.x : hi.x, y});
-    points.push_back({rightward ? hi.x : lo.x, y});
-  }
-  return points;
 }
 
 // The next number in [0, 1) of the bot's own sequence.
@@ -334,8 +285,17 @@ bool Autoplay::AcceptsOffers() const {
 }
 
 void Autoplay::OnSceneLoaded(const std::string& name) {
+  if (done_) return;
+  if (name == "Paint") {
+    inWorkshop_ = true;
+    visit_ = WorkshopVisit{};
+    visit_.stencil = workshopVisits_ == 0;
+    visit_.startedAt = Time::UnscaledTime();
+    return;
+  }
+  if (inWorkshop_) OnWorkshopLeft();
   const bool levelRun = name == Velora::kLevelRunScene;
-  if (done_ || (name.rfind("Level ", 0) != 0 && !levelRun)) return;
+  if (name.rfind("Level ", 0) != 0 && !levelRun) return;
   if (inLevel_ && !resultUp_) {
     FailLevel("the level scene was replaced before its result");
     return;
@@ -465,37 +425,8 @@ void Autoplay::Wait(double seconds) {
   waitUntil_ = Time::UnscaledTime() + seconds;
 }
 
-void Autoplay::StartPath(std::vector<Vector2> points, double hold, double seconds) {
-  if (points.empty()) return;
-  path_ = std::move(points);
-  pathHold_ = hold;
-  pathSeconds_ = seconds;
-  gesture_ = Gesture::Path;
-  gestureFrame_ = 0;
-}
-
 void Autoplay::StepGesture() {
   const int f = gestureFrame_++;
-  if (gesture_ == Gesture::Path) {
-    // Down on the first point, held still, then along the points at an even speed, then up.
-    const double now = Time::UnscaledTime();
-    if (f == 0) {
-      pathStart_ = now;
-      Input::InjectTouch(0, TouchPhase::Began, path_.front());
-      return;
-    }
-    const double moving = now - pathStart_ - pathHold_;
-    if (moving < 0.0) return;
-    if (moving < pathSeconds_) {
-      const float t = static_cast<float>(moving / pathSeconds_);
-      Input::InjectTouch(0, TouchPhase::Moved, ScriptDriver::PointAlong(path_, t));
-      return;
-    }
-    Input::InjectTouch(0, TouchPhase::Ended, path_.back());
-    gesture_ = Gesture::None;
-    Wait(0.3);
-    return;
-  }
   if (gesture_ == Gesture::Tap) {
     if (f == 0) {
       Input::InjectTouch(0, TouchPhase::Began, tapAt_);
@@ -503,6 +434,23 @@ void Autoplay::StepGesture() {
       Input::InjectTouch(0, TouchPhase::Ended, tapAt_);
       gesture_ = Gesture::None;
       Wait(0.25);
+    }
+    return;
+  }
+  if (gesture_ == Gesture::Path) {
+    // Down, held still, then along the points, and up at the last.
+    const Vector2 first = path_.front(), last = path_.back();
+    if (f == 0) {
+      Input::InjectTouch(0, TouchPhase::Began, first);
+    } else if (f <= pathHoldFrames_) {
+      Input::InjectTouch(0, TouchPhase::Moved, first);
+    } else if (f <= pathHoldFrames_ + pathMoveFrames_) {
+      const float t = static_cast<float>(f - pathHoldFrames_) / pathMoveFrames_;
+      Input::InjectTouch(0, TouchPhase::Moved, ScriptDriver::PointAlong(path_, t));
+    } else {
+      Input::InjectTouch(0, TouchPhase::Ended, last);
+      gesture_ = Gesture::None;
+      Wait(0.3);
     }
     return;
   }
@@ -751,8 +699,9 @@ bool Autoplay::HandleHands() {
     GameObject* go = shop->GetGameObject();
     const auto* d = DataLocal::GameData::Data.get();
     if (errand_ == Errand::Buy && d != nullptr && Screens::OwnsHand(*d, errandHand_)) {
-      // Bought: its fresh slot goes to the workshop.
-      SetErrand(Errand::Edit, errandHand_, 0);
+      // Bought: its fresh slot goes to the workshop while visits are left, else into play.
+      SetErrand(workshopVisits_ < settings_.skill.workshop ? Errand::Edit : Errand::Choose,
+                errandHand_, 0);
     } else if (errand_ == Errand::Buy && d != nullptr && d->Coin >= ShopUI::kPrice) {
       if (shop->IdSelect == errandHand_) return Press(ButtonIn(go, "btn_Price"));
       for (HandUI* item : shop->Items()) {
@@ -797,68 +746,6 @@ bool Autoplay::HandleHands() {
   return false;
 }
 
-bool Autoplay::HandleWorkshop() {
-  auto* diy = Showing<DIYManager>();
-  if (diy == nullptr) {
-    workshopStuckSince_ = -1.0;
-    return false;
-  }
-  // Counts the gestures made on one panel.
-  auto onStage = [this](const Object* panel) {
-    if (panel->GetInstanceID() != workshopStage_) {
-      workshopStage_ = panel->GetInstanceID();
-      stageTries_ = 0;
-    }
-    workshopStuckSince_ = -1.0;
-  };
-  const HandPaint* hand = Showing<HandPaint>();
-  if (auto* clear = Showing<ClearUI>()) {
-    onStage(clear);
-    if (Button* next = clear->btn_Next.Get(); next && next->GetGameObject()->ActiveInHierarchy())
-      return Press(next->GetGameObject());
-    auto* wiper = Showing<ClearHand>();
-    Vector2 at;
-    std::string why;
-    if (wiper == nullptr || hand == nullptr || stageTries_ >= kMaxWipes ||
-        !ScriptDriver::ScreenPointOf(wiper->GetGameObject(), "ClearHand", &at, &why))
-      return true;  // Finishing, or nothing left to wipe with.
-    ++stageTries_;
-    Log::Info("Autoplay: wipe the hand");
-    StartPath(Zigzag(hand->GetGameObject(), at, 5), kWipeHold, kWipeSeconds);
-    return true;
-  }
-  if (auto* paint = Showing<PaintUI>()) {
-    onStage(paint);
-    auto* pot = Showing<PaintPot>();
-    Vector2 at;
-    std::string why;
-    if (stageTries_ == 0 && pot != nullptr && hand != nullptr &&
-        ScriptDriver::ScreenPointOf(pot->GetGameObject(), pot->GetName(), &at, &why)) {
-      ++stageTries_;
-      Log::Info("Autoplay: spray the hand with " + pot->GetName());
-      StartPath(Zigzag(hand->GetGameObject(), at, 3), kSprayHold, kSpraySeconds);
-      return true;
-    }
-    return Press(ButtonIn(paint->GetGameObject(), "OnClickBtnNext"));
-  }
-  // The stages to come, by the buttons that carry a visit on.
-  for (const char* name : kWorkshopForward)
-    if (GameObject* b = ScriptDriver::FindTarget(name)) {
-      auto* button = b->GetComponent<Button>();
-      if (button == nullptr || !button->IsEnabled() || !button->IsInteractable()) continue;
-      workshopStuckSince_ = -1.0;
-      return Press(b);
-    }
-  const double now = Time::UnscaledTime();
-  if (workshopStuckSince_ < 0.0) workshopStuckSince_ = now;
-  if (now - workshopStuckSince_ < kUnknownStageSeconds) return true;
-  if (GameObject* back = ScriptDriver::FindTarget("OnClickBtnBack")) {
-    Log::Info("Autoplay: no workshop stage it knows is up; home by the back button");
-    return Press(back);
-  }
-  return true;
-}
-
 bool Autoplay::HandleHome() {
   GameObject* play = ScriptDriver::FindTarget("OnClickBtnStartFight");
   if (play == nullptr) return false;
@@ -877,6 +764,8 @@ bool Autoplay::HandleHome() {
   auto* home = Showing<HomeUI>();
   GameObject* panel = home != nullptr ? home->GetGameObject() : nullptr;
   if (errand_ == Errand::Buy && HandToBuy() != errandHand_) SetErrand(Errand::None, 0, 0);
+  if (errand_ == Errand::None)
+    if (const auto slot = SlotToEdit()) SetErrand(Errand::Edit, slot->Id, slot->PaintID);
   if (errand_ != Errand::None) {
     const char* name = errand_ == Errand::Buy ? "OnClickBtnShop" : "btn_Inventory";
     if (GameObject* button = ButtonIn(panel, name)) return Press(button);
