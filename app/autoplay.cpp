@@ -763,10 +763,11 @@ bool Autoplay::HandleHome() {
   // A hand to buy first, or a slot to take to the workshop or to choose.
   auto* home = Showing<HomeUI>();
   GameObject* panel = home != nullptr ? home->GetGameObject() : nullptr;
+  const bool atHome = panel != nullptr && panel->ActiveInHierarchy();
   if (errand_ == Errand::Buy && HandToBuy() != errandHand_) SetErrand(Errand::None, 0, 0);
-  if (errand_ == Errand::None)
+  if (atHome && errand_ == Errand::None)
     if (const auto slot = SlotToEdit()) SetErrand(Errand::Edit, slot->Id, slot->PaintID);
-  if (errand_ != Errand::None) {
+  if (atHome && errand_ != Errand::None) {
     const char* name = errand_ == Errand::Buy ? "OnClickBtnShop" : "btn_Inventory";
     if (GameObject* button = ButtonIn(panel, name)) return Press(button);
     Log::Warning(std::string("Autoplay: no ") + name + " at home; on to the next level");

@@ -169,7 +169,7 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
 TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheSummary) {
   // Past the first hand and its tutorial at home into the workshop, the rating request, the
   // interstitials, the shop (a hand bought, decorated and played with) and the maps, the last one
-  // included, starting over from map 3 (about 15 seconds in a debug build).
+  // included, starting over from map 3 (about 30 seconds in a debug build).
   TestSupport::GameRun run = Run({"--autoplay", "20"});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
   std::smatch summary;
@@ -185,8 +185,14 @@ TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheS
   const std::string log = LogText();
   EXPECT_NE(log.find("Autoplay: at home, choose hand 1 copy 0"), std::string::npos)
       << "the tutorial led to the new hand's edit";
-  EXPECT_NE(log.find("Autoplay: wipe the hand"), std::string::npos) << "cleaned in the workshop";
-  EXPECT_NE(log.find("Autoplay: spray the hand"), std::string::npos) << "and painted";
+  EXPECT_NE(run.output.find("Workshop 1: wiped 10 of 10 dirt marks, 3 connectors plugged in, "
+                            "stencil 2, named \"Bot 1\""),
+            std::string::npos)
+      << "the tutorial's hand built by the stencil";
+  EXPECT_NE(run.output.find("Workshop 2: wiped 10 of 10 dirt marks, 3 connectors plugged in, 2 "
+                            "colours sprayed and 2 stickers stuck, named \"Bot 2\""),
+            std::string::npos)
+      << "the bought hand by spray and stickers";
   EXPECT_EQ(log.find("has no template"), std::string::npos) << log;
   const DataLocal::GameDataLocal saved = Saved();
   EXPECT_TRUE(saved.IsTutorialInGame);

@@ -21,11 +21,12 @@ namespace {
 
 using Engine::Color;
 
-// The workshop visit: the wiper swept over the whole hand, which finishes the cleaning; the big
-// brush and the Ocean
-// paint sprayed over the hand's front, then, the hand turned by drags, over its back (which the
-// level's view shows); Next; the inventory that reopens is waited for.
-std::string WorkshopVisit() {
+// The workshop visit of a new hand: the wiper swept over the whole hand, which finishes the
+// cleaning; the cover opened and the three connectors plugged in; the spray route, the big brush
+// and the Ocean paint sprayed over the hand's front, then, the hand turned by drags, over its
+// back (which the level's view shows); Next, Finish with no sticker, the name entered; the
+// inventory that reopens is waited for.
+std::string WorkshopVisit(const std::string& name) {
   const std::string spray =
       "{\"drag\": [\"PaintPot Ocean\", [0.3, 0.5], [0.7, 0.5], [0.7, 0.58], [0.3, 0.58], "
       "[0.3, 0.66], [0.7, 0.66], [0.7, 0.74], [0.3, 0.74], [0.3, 0.8], [0.7, 0.8]], "
@@ -37,12 +38,26 @@ std::string WorkshopVisit() {
          "[0.15, 0.4], [0.85, 0.4], [0.85, 0.46], [0.15, 0.46], [0.15, 0.52], [0.85, 0.52], "
          "[0.85, 0.58], [0.15, 0.58], [0.15, 0.64], [0.85, 0.64], [0.85, 0.7], [0.15, 0.7], "
          "[0.15, 0.76], [0.85, 0.76]], \"hold\": 0.4, \"seconds\": 9}\n"
+         "{\"wait_for\": \"Cover\", \"timeout\": 10}\n{\"wait\": 1.0}\n{\"tap\": \"Cover\"}\n"
+         "{\"wait\": 1.0}\n"
+         "{\"drag\": [\"Connector 0\", \"SocketRed\"], \"hold\": 0.2, \"seconds\": 1.0}\n"
+         "{\"drag\": [\"Connector 1\", \"SocketYellow\"], \"hold\": 0.2, \"seconds\": 1.0}\n"
+         "{\"drag\": [\"Connector 2\", \"SocketBlue\"], \"hold\": 0.2, \"seconds\": 1.0}\n"
+         "{\"wait\": 1.0}\n{\"tap\": \"btn_Next\"}\n"
+         "{\"wait_for\": \"OnClickBtnSticker\", \"timeout\": 10}\n{\"wait\": 1.0}\n"
+         "{\"tap\": \"OnClickBtnSticker\"}\n"
          "{\"wait_for\": \"OnClickBtnNext\", \"timeout\": 10}\n"
          "{\"wait\": 1.0}\n{\"tap\": \"Paint 2\"}\n{\"wait\": 0.5}\n"
          "{\"drag\": [\"Handle Area/Handle\", \"Brush/Big\"], \"seconds\": 0.5}\n"
          "{\"wait\": 0.3}\n" +
          spray + turn + turn + spray +
          "{\"tap\": \"OnClickBtnNext\"}\n"
+         "{\"wait_for\": \"btn_Finish\", \"timeout\": 10}\n{\"wait\": 1.0}\n"
+         "{\"tap\": \"btn_Finish\"}\n"
+         "{\"wait_for\": \"btn_Submit\", \"timeout\": 10}\n{\"wait\": 0.8}\n"
+         "{\"tap\": \"InputField\"}\n{\"key\": \"" +
+         name +
+         "\"}\n{\"wait\": 0.3}\n{\"tap\": \"btn_Submit\"}\n"
          "{\"wait_for\": \"OnClickBtnSelect\", \"timeout\": 20}\n{\"wait\": 1.0}\n";
 }
 
@@ -121,7 +136,7 @@ TEST(HandsRun, TheTutorialLeadsIntoTheWorkshopAndTheDecoratedHandPlaysTheNextLev
          "{\"tap\": \"btn_Inventory\"}\n{\"wait_for\": \"Slot 1_0\", \"timeout\": 5}\n"
          "{\"wait\": 1.0}\n{\"tap\": \"Slot 1_0\"}\n{\"wait\": 1.0}\n"
          "{\"tap\": \"OnClickBtnEdit\"}\n"
-      << WorkshopVisit()
+      << WorkshopVisit("Grip")
       << "{\"tap\": \"OnClickBtnSelect\"}\n{\"wait\": 1.0}\n"
          "{\"tap\": \"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
          "{\"wait\": 1.5}\n{\"screenshot\": \"level.png\"}\n{\"quit\": true}\n";
@@ -139,6 +154,9 @@ TEST(HandsRun, TheTutorialLeadsIntoTheWorkshopAndTheDecoratedHandPlaysTheNextLev
   const DataLocal::GameDataLocal saved = TestSupport::SavedRecord(data.Path());
   EXPECT_TRUE(saved.IsTutorialInGame) << "the tutorial is done for good";
   EXPECT_EQ(saved.IndexSlot, 1) << "the decorated hand was chosen";
+  ASSERT_EQ(saved.SlotHands.size(), 2u);
+  EXPECT_TRUE(saved.SlotHands[1]->IsConnect) << "assembled";
+  EXPECT_EQ(saved.SlotHands[1]->NameHand, "Grip");
   EXPECT_FLOAT_EQ(saved.Coin, record.Coin) << "its first visit was free";
   int entries = 0;
   EXPECT_GT(SavedOcean(data.Path(), 1, 0, &entries), 500) << "sprayed Ocean";
@@ -165,7 +183,7 @@ TEST(HandsRun, AHandBoughtInTheShopIsEditedChosenAndPlayed) {
          "{\"tap\": \"btn_Inventory\"}\n{\"wait_for\": \"Slot 2_0\", \"timeout\": 5}\n"
          "{\"wait\": 1.0}\n{\"tap\": \"Slot 2_0\"}\n{\"wait\": 0.5}\n"
          "{\"tap\": \"OnClickBtnEdit\"}\n"
-      << WorkshopVisit()
+      << WorkshopVisit("Tongs")
       << "{\"tap\": \"OnClickBtnSelect\"}\n{\"wait\": 1.0}\n"
          "{\"tap\": \"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
          "{\"wait\": 1.0}\n{\"quit\": true}\n";
@@ -183,6 +201,7 @@ TEST(HandsRun, AHandBoughtInTheShopIsEditedChosenAndPlayed) {
   ASSERT_EQ(saved.SlotHands.size(), 3u);
   EXPECT_EQ(saved.SlotHands[2]->Id, 2);
   EXPECT_EQ(saved.IndexSlot, 2) << "the new hand was chosen for play";
+  EXPECT_EQ(saved.SlotHands[2]->NameHand, "Tongs");
   int entries = 0;
   EXPECT_GT(SavedOcean(data.Path(), 2, 0, &entries), 500) << "and decorated";
   const std::string journal =

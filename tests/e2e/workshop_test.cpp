@@ -204,9 +204,9 @@ TEST(WorkshopRun, TheBotBuildsTwoNewHandsOneByEachRouteAndPlaysTheLast) {
   EXPECT_EQ(saved.IndexSlot, 2) << "chosen in the inventory that reopened on it";
   EXPECT_FLOAT_EQ(saved.Coin, 80.0f) << "free edits and items only: the level's coins alone";
   const Paint paint = SavedPaint(data.Path(), 2, 0);
-  EXPECT_EQ(paint.entries, 8);
+  EXPECT_EQ(paint.entries, 14) << "hand 2's pieces";
   EXPECT_GT(paint.red, 200);
-  const std::string painted = "A hand model shows slot 2_0: saved paint on 8 of 8 pieces";
+  const std::string painted = "A hand model shows slot 2_0: saved paint on 14 of 14 pieces";
   const size_t home = log.find(painted);
   ASSERT_NE(home, std::string::npos);
   EXPECT_NE(log.find(painted, home + 1), std::string::npos) << "in the level too";
