@@ -166,6 +166,22 @@ TEST_F(WorkshopContentTest, EachAssemblyModelOpensOnOneSocketPerConnectorThatOnl
   }
 }
 
+TEST_F(WorkshopContentTest, TheAssemblyTitleAsksForTheCoverFirstAndThenForTheWires) {
+  GameObject* model = W::RegisterHandConnect(Content::Level::Hands().front())->Instantiate();
+  GameObject* panel = Template::Find(W::kConnectHandUI)->Instantiate();
+  Frames(1);
+  Text* title =
+      panel->GetTransform()->Find("Title")->GetGameObject()->GetComponentInChildren<Text>();
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetText(), "Tap the box to open it!");
+  model->GetComponentInChildren<OpenConnectHand>()->isOpen = true;
+  Frames(1);
+  EXPECT_EQ(title->GetText(), "Plug each wire in its colour!");
+  Object::Destroy(model);
+  Object::Destroy(panel);
+  Frames(1);
+}
+
 TEST_F(WorkshopContentTest, EveryHandHasATextureForEachStencilButtonAndEachOneIsAPattern) {
   GameObject* panel = Template::Find(W::kStencilUI)->Instantiate();
   const auto buttons = panel->GetComponentsInChildren<ButtonSticker>(true);

@@ -146,8 +146,11 @@ TEST(WorkshopRun, ANewHandIsAssembledSprayedStuckAndNamedThenGivenAStencilAndPla
   EXPECT_FALSE(hand->IsFreeEdit);
   EXPECT_FALSE(hand->IsStencil);
   EXPECT_TRUE(saved.IsTutorialConnect);
-  EXPECT_FALSE(saved.SlotHands[0]->IsConnect && saved.SlotHands[0]->NameHand != "PlayTime")
-      << "the starter slot is left alone";
+  const auto starter = saved.SlotHands[0];
+  EXPECT_EQ(starter->NameHand, "PlayTime") << "the starter slot is left alone";
+  EXPECT_TRUE(starter->IsFreeEdit);
+  EXPECT_FALSE(starter->IsStencil);
+  EXPECT_EQ(starter->TextureID, -1);
   const Paint paint = SavedPaint(data.Path(), 1, 0);
   EXPECT_EQ(paint.entries, 8) << "the palm, its collar and each finger's pieces";
   EXPECT_GT(paint.red, 200) << "the spray";

@@ -199,6 +199,27 @@ GameObject* BuildPaintUI(Transform* parent) {
   return root;
 }
 
+// The assembly's title tells the step at hand: first the cover, then the wires.
+class AssemblyStepTitle : public Behaviour {
+ public:
+  Ref<Text> title;
+
+  void LateUpdate() override {
+    if (cover_.Get() == nullptr) cover_ = GameObject::FindObjectOfType<OpenConnectHand>();
+    const OpenConnectHand* cover = cover_.Get();
+    Text* t = title.Get();
+    if (t == nullptr) return;
+    const char* words = cover != nullptr && !cover->isOpen ? kOpenTheBox : kPlugTheWires;
+    if (t->GetText() != words) t->SetText(words);
+  }
+
+  static constexpr const char* kOpenTheBox = "Tap the box to open it!";
+  static constexpr const char* kPlugTheWires = "Plug each wire in its colour!";
+
+ private:
+  Ref<OpenConnectHand> cover_;
+};
+
 GameObject* BuildConnectHandUI(Transform* parent) {
   GameObject* root = Ui::Stretched(kConnectHandUI, parent);
   auto* ui = root->AddComponent<ConnectHandUI>();
@@ -211,7 +232,8 @@ GameObject* BuildConnectHandUI(Transform* parent) {
                          Color::FromHex(0x2f7fe8)};
   for (int i = 0; i < 3; ++i)
     Picture("Plug", b, {-290.0f + 24 * i, 0}, {34, 34}, Ui::Circle(), wires[i]);
-  Chip("Title", r, {0.5f, 1}, {0, kTopRow - 260}, {640, 76}, "Plug each wire in its colour!", 38);
+  root->AddComponent<AssemblyStepTitle>()->title = Chip(
+      "Title", r, {0.5f, 1}, {0, kTopRow - 260}, {640, 76}, AssemblyStepTitle::kPlugTheWires, 38);
 
   GameObject* nextHolder = Anchored("NextHolder", r, {0.5f, 0}, {0, 330}, {420, kButtonHeight});
   Button* next = LabelButton(

@@ -102,6 +102,21 @@ TEST_F(DIYManagerTest,
     event->RemoveListener(log.get());
 }
 
+TEST_F(DIYManagerTest, CleaningLeadsToTheAssemblyOnceAndStraightToTheChoiceForAnAssembledSlot) {
+  for (bool assembled : {false, true}) {
+    slot_->IsConnect = assembled;
+    Begin();
+    FinishCleaning();
+    EXPECT_EQ(diy_->ClearStage(), nullptr) << assembled;
+    EXPECT_EQ(Find<ClearUI>(), nullptr) << assembled;
+    EXPECT_EQ(Find<ConnectHandManager>() != nullptr, !assembled) << assembled;
+    EXPECT_EQ(Find<ConnectHandUI>() != nullptr, !assembled) << assembled;
+    EXPECT_EQ(Choice() != nullptr, assembled) << assembled;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(DIYManagerTest,
        TheChoiceLiftsTheStencilOverItsGuidanceWhileTheGuidanceIsOnAndLeadsEitherWay) {
   Begin();
