@@ -125,25 +125,21 @@ std::string NotBuiltLines(const std::string& log) {
 }
 
 TEST(HandsRun, TheTutorialLeadsIntoTheWorkshopAndTheDecoratedHandPlaysTheNextLevel) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-    GTEST_SKIP() << "xvfb-run is not installed";
   TestSupport::TempDir dir, data;
   DataLocal::GameDataLocal record = Player(4);  // The level after the first hand is given.
   record.IsTutorialInGame = false;
   TestSupport::WriteRecord(data.Path(), record);
+  // The visit on the simulated clock, so a busy machine plays it as an idle one does.
   std::ofstream(dir.File("tutorial.jsonl"))
       << "{\"wait_for\": \"TutorialGame\", \"timeout\": 40}\n{\"wait\": 1.5}\n"
          "{\"tap\": \"btn_Inventory\"}\n{\"wait_for\": \"Slot 1_0\", \"timeout\": 5}\n"
          "{\"wait\": 1.0}\n{\"tap\": \"Slot 1_0\"}\n{\"wait\": 1.0}\n"
          "{\"tap\": \"OnClickBtnEdit\"}\n"
       << WorkshopVisit("Grip")
-      << "{\"tap\": \"OnClickBtnSelect\"}\n{\"wait\": 1.0}\n"
-         "{\"tap\": \"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
-         "{\"wait\": 1.5}\n{\"screenshot\": \"level.png\"}\n{\"quit\": true}\n";
+      << "{\"tap\": \"OnClickBtnSelect\"}\n{\"wait\": 1.0}\n{\"quit\": true}\n";
   const TestSupport::GameRun run = TestSupport::RunGame(
-      {"--size", "540x960", "--data-dir", data.Path(), "--log", dir.File("game.log"),
-       "--screenshot-dir", dir.Path(), "--script", dir.File("tutorial.jsonl")},
-      TestSupport::kVirtualDisplay);
+      {"--headless", "--size", "540x960", "--data-dir", data.Path(), "--log", dir.File("game.log"),
+       "--script", dir.File("tutorial.jsonl"), "--seconds", "200"});
   const std::string log = Engine::Files::ReadAll(dir.File("game.log")).value_or("");
   ASSERT_EQ(run.exitCode, 0) << run.output << log;
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
@@ -162,7 +158,20 @@ TEST(HandsRun, TheTutorialLeadsIntoTheWorkshopAndTheDecoratedHandPlaysTheNextLev
   EXPECT_GT(SavedOcean(data.Path(), 1, 0, &entries), 500) << "sprayed Ocean";
   EXPECT_GE(entries, 5);
 
-  // The level's claw, at the bottom right, wears the paint (hand 1's own colours hold no blue).
+  // The next level in a window: the level's claw, at the bottom right, wears the paint (hand 1's
+  // own colours hold no blue).
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xvfb-run is not installed";
+  std::ofstream(dir.File("level.jsonl"))
+      << "{\"wait_for\": \"OnClickBtnStartFight\", \"timeout\": 40}\n{\"wait\": 1.5}\n"
+         "{\"tap\": \"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
+         "{\"wait\": 1.5}\n{\"screenshot\": \"level.png\"}\n{\"quit\": true}\n";
+  const TestSupport::GameRun level = TestSupport::RunGame(
+      {"--size", "540x960", "--data-dir", data.Path(), "--log", dir.File("level.log"),
+       "--screenshot-dir", dir.Path(), "--script", dir.File("level.jsonl")},
+      TestSupport::kVirtualDisplay);
+  ASSERT_EQ(level.exitCode, 0) << level.output
+                               << Engine::Files::ReadAll(dir.File("level.log")).value_or("");
   std::string error;
   const auto shot =
       Engine::Texture2D::Decode(*Engine::Files::ReadAll(dir.File("level.png")), &error);
