@@ -56,8 +56,11 @@ std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill) {
       if (!ParseInt(value, &n) || n < 0 || n > 0xffffffffLL)
         return "seed needs a whole number from 0 to 4294967295";
       s.seed = static_cast<unsigned>(n);
+    } else if (key == "workshop") {
+      if (!ParseInt(value, &n) || n < 0 || n > 2) return "workshop needs 0, 1 or 2 visits";
+      s.workshop = static_cast<int>(n);
     } else {
-      return "unknown key '" + key + "' (off, error, offers, seed)";
+      return "unknown key '" + key + "' (off, error, offers, seed, workshop)";
     }
   }
   *skill = s;
@@ -200,9 +203,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       inlineValue = true;
     }
     if (name == "--demo" && inlineValue) {
-      if (value != "paint") {
+      if (value != "paint" && value != "preview") {
         r.error =
-            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+            "--demo takes no value, =paint for the mesh-painting demo or =preview for the "
+            "render-to-texture demo, not '" +
+            value + "'";
         return r;
       }
       o.demo = true;
@@ -269,10 +274,12 @@ std::string UsageText(const std::string& program) {
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
          "                         for each and a summary, and quits (the game's own log then\n"
          "                         shows only warnings and errors; --log keeps all of it)\n"
-         "  --autoplay-skill off=S,error=D,offers=S,seed=N\n"
+         "  --autoplay-skill off=S,error=D,offers=S,seed=N,workshop=W\n"
          "                         how the bot plays: a share S of its shots aimed D degrees off,\n"
          "                         the offers taken on a share S of the levels (default: every\n"
-         "                         other level), N seeds its choices\n"
+         "                         other level), N seeds its choices, W workshop visits (0 to 2,\n"
+         "                         default 2: a stencil, then spray and stickers) with a bought\n"
+         "                         hand or one whose edit is free\n"
          "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"
@@ -289,6 +296,7 @@ std::string UsageText(const std::string& program) {
          "  --crowd N              with --demo: N more figures drawn from their baked\n"
          "                         animation (the instanced crowd)\n"
          "  --demo=paint           open the mesh-painting demo scene instead\n"
+         "  --demo=preview         open the render-to-texture demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

@@ -14,10 +14,14 @@ struct AutoplaySkill {
   double errorDegrees = 0.0;  // ... by this many degrees, in a random direction.
   double offers = -1.0;       // Share of levels whose offers it takes; below 0: every other one.
   unsigned seed = 1;          // The same seed plays the same run.
+  // Workshop visits it makes with a bought hand or a slot whose edit is free (the tutorial's
+  // visit, which it always follows, counts): the first takes the stencil, the second the spray
+  // and stickers.
+  int workshop = 2;
 };
 
-// Reads "off=0.25,error=6,offers=0.5,seed=7" (any of the keys, in any order) over `skill`;
-// returns an error or "".
+// Reads "off=0.25,error=6,offers=0.5,seed=7,workshop=1" (any of the keys, in any order) over
+// `skill`; returns an error or "".
 std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill);
 
 struct Options {
@@ -40,7 +44,7 @@ struct Options {
   bool demo = false;       // The engine's demo scene instead of the game.
   int crowd = 0;           // Baked figures added to the demo scene.
   int msaa = -1;           // Multisampling's samples (0, 2 or 4); -1: the platform's choice.
-  std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
+  std::string demoScene;   // Which one: empty for the main demo, "paint" or "preview".
   bool gameScene = false;  // The framework's level run after the launch.
   bool devTools = false;   // The developers' overlay at home.
   // Pixels kept clear at the left, top, right and bottom edges; none when empty.

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <vector>
 
 #include "content/audio/sounds.hpp"
+#include "content/game/sdf_painter.hpp"
 #include "content/game/shared_assets.hpp"
 #include "content/humans/baked_humans.hpp"
 #include "content/humans/human_models.hpp"
@@ -62,131 +64,12 @@ uint32_t Key(const Color& c) {
 // ---------------------------------------------------------------------------------------------
 // 2D drawing into textures.
 
-float Clamp01(float v) {
-  return std::min(1.0f, std::max(0.0f, v));
-}
-
-// A signed distance (negative inside, in pixels) with the box outside which it covers nothing, so
-// a fill visits only the pixels the shape can reach.
-struct PixelBox {
-  float x0, y0, x1, y1;
-  static PixelBox Everywhere() { return {-1e9f, -1e9f, 1e9f, 1e9f}; }
-  // The box around `a` to `b` grown by `reach`, and a pixel's width for rounding.
-  static PixelBox Around(Vector2 a, Vector2 b, float reach) {
-    const float r = reach + 1.5f;
-    return {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r,
-            std::max(a.y, b.y) + r};
-  }
-  PixelBox Union(const PixelBox& o) const {
-    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-  }
-};
-
-template <class Distance>
-struct Shape {
-  Distance distance;
-  PixelBox box;
-  float operator()(Vector2 p) const { return distance(p); }
-};
-template <class Distance>
-Shape<Distance> MakeShape(Distance distance, PixelBox box) {
-  return {std::move(distance), box};
-}
-
-// The nearer of two shapes: both of them painted as one.
-template <class A, class B>
-auto Either(Shape<A> a, Shape<B> b) {
-  const PixelBox box = a.box.Union(b.box);
-  return MakeShape([a, b](Vector2 p) { return std::min(a(p), b(p)); }, box);
-}
-
-class Painter {
- public:
-  Painter(int w, int h) : tex_(Texture2D::Create(w, h, Color32(0, 0, 0, 0))) {}
-  int W() const { return tex_->Width(); }
-  int H() const { return tex_->Height(); }
-  // Blends `c` over every pixel by the coverage of `shape`.
-  template <class Distance>
-  void Fill(const Shape<Distance>& shape, const Color& c) {
-    // Pixel x's centre is x + 0.5: the pixels whose centres lie in the box.
-    const auto first = [](float lo) {
-      return static_cast<int>(std::max(-1.0f, std::ceil(lo - 0.5f)));
-    };
-    const int x0 = std::max(0, first(shape.box.x0)), y0 = std::max(0, first(shape.box.y0));
-    const int x1 =
-        static_cast<int>(std::min(static_cast<float>(W() - 1), std::floor(shape.box.x1 - 0.5f)));
-    const int y1 =
-        static_cast<int>(std::min(static_cast<float>(H() - 1), std::floor(shape.box.y1 - 0.5f)));
-    // An opaque colour wholly covering a pixel replaces it, as the blend would.
-    const Color32 solid(Color(c.r, c.g, c.b, 1.0f));
-    Color32* pixels = tex_->MutablePixels().data();
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        const float cover = Clamp01(0.5f - shape({x + 0.5f, y + 0.5f}));
-        if (cover <= 0.0f) continue;
-        if (cover >= 1.0f && c.a == 1.0f)
-          pixels[static_cast<size_t>(y) * W() + x] = solid;
-        else
-          Blend(x, y, c, cover * c.a);
-      }
-  }
-  void Blend(int x, int y, const Color& c, float a) {
-    Color32& pixel = tex_->MutablePixels()[static_cast<size_t>(y) * W() + x];
-    const Color under = pixel.ToColor();
-    const float outA = a + under.a * (1.0f - a);
-    if (outA <= 0.0f) return;
-    const auto mix = [&](float top, float bottom) {
-      return (top * a + bottom * under.a * (1.0f - a)) / outA;
-    };
-    pixel = Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), outA));
-  }
-  std::shared_ptr<Texture2D> Done() {
-    tex_->Apply();
-    return tex_;
-  }
-
- private:
-  std::shared_ptr<Texture2D> tex_;
-};
-
-auto Everywhere() {
-  return MakeShape([](Vector2) { return -1.0f; }, PixelBox::Everywhere());
-}
-auto Circle(Vector2 c, float r) {
-  return MakeShape([c, r](Vector2 p) { return Vector2::Distance(p, c) - r; },
-                   PixelBox::Around(c, c, r));
-}
-auto Ellipse(Vector2 c, Vector2 r) {
-  // Scaled by the shorter radius, the distance reaches 0.5 only r * (1 + 0.5 / shorter) out.
-  const float shorter = std::min(r.x, r.y);
-  const float grow = 1.0f + 0.5f / shorter;
-  const Vector2 reach(r.x * grow, r.y * grow);
-  return MakeShape(
-      [c, r, shorter](Vector2 p) {
-        const Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
-        return (q.Magnitude() - 1.0f) * shorter;
-      },
-      PixelBox::Around(c - reach, c + reach, 0.0f));
-}
-auto Box(Vector2 c, Vector2 half, float round = 0.0f) {
-  return MakeShape(
-      [c, half, round](Vector2 p) {
-        const Vector2 d(std::fabs(p.x - c.x) - half.x + round,
-                        std::fabs(p.y - c.y) - half.y + round);
-        const Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
-        return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
-      },
-      PixelBox::Around(c - half, c + half, 0.0f));
-}
-auto Segment(Vector2 a, Vector2 b, float r) {
-  return MakeShape(
-      [a, b, r](Vector2 p) {
-        const Vector2 pa = p - a, ba = b - a;
-        const float h = Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
-        return (pa - ba * h).Magnitude() - r;
-      },
-      PixelBox::Around(a, b, r));
-}
+using Sdf::Box;
+using Sdf::Circle;
+using Sdf::Clamp01;
+using Sdf::Ellipse;
+using Sdf::Painter;
+using Sdf::Segment;
 
 std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::string& name) {
   auto s = Sprite::Create(std::move(texture));
@@ -448,8 +331,12 @@ std::shared_ptr<Material> MarkerMaterial() {
   static const std::shared_ptr<Material> material = [] {
     Painter p(64, 64);
     const auto arrow = [](float r) {
-      return Either(Segment({32, 58}, {32, 18}, r),
-                    Either(Segment({14, 30}, {32, 10}, r), Segment({50, 30}, {32, 10}, r)));
+      return [r](Vector2 q) {
+        const float stem = Segment({32, 58}, {32, 18}, r)(q);
+        const float left = Segment({14, 30}, {32, 10}, r)(q);
+        const float right = Segment({50, 30}, {32, 10}, r)(q);
+        return std::min(stem, std::min(left, right));
+      };
     };
     p.Fill(arrow(8.0f), Color::FromHex(0x1e1e24));
     p.Fill(arrow(5.0f), Color::FromHex(0xffd23f));
@@ -496,7 +383,7 @@ Cage* BuildCage(Transform* parent, const Vector3& position, float yaw) {
                            {0, kCageHeight + 0.22f, -kCageHalf + 0.2f}, {1.6f, 0.3f, 0.08f});
   static const std::shared_ptr<Material> hazard = [] {
     Painter p(96, 16);
-    p.Fill(Everywhere(), Color::FromHex(0xffd23f));
+    p.Fill([](Vector2) { return -1.0f; }, Color::FromHex(0xffd23f));
     for (int i = -2; i < 14; ++i)
       p.Fill(Segment({i * 12.0f, -2}, {i * 12.0f + 12, 18}, 3.0f), Color::FromHex(0x1e1e24));
     auto m = Material::Create("Hazard", Color::White());
@@ -969,35 +856,20 @@ std::shared_ptr<Sprite> Portrait(int kind) {
   return cache[k];
 }
 
-std::shared_ptr<Sprite> HandAvatar(const HandType& hand, bool big) {
-  static std::map<std::pair<int, bool>, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[{hand.Id, big}];
-  if (slot) return slot;
-  const int n = big ? 256 : 128;
-  const float u = n / 128.0f;
-  Painter p(n, n);
-  const HandStyle& s = hand.style;
-  p.Fill(Circle({64 * u, 64 * u}, 60 * u), s.accent.WithAlpha(0.35f));
-  // Fingers fanning up from the palm.
-  const int f = s.fingerCount;
-  for (int i = 0; i < f; ++i) {
-    const float t = f > 1 ? static_cast<float>(i) / (f - 1) : 0.5f;
-    const float a = (-50.0f + 100.0f * t) * 3.14159265f / 180.0f;
-    const Vector2 base(64 * u + std::sin(a) * 14 * u, 60 * u + std::cos(a) * 10 * u);
-    const Vector2 tip(64 * u + std::sin(a) * 46 * u, 60 * u + std::cos(a) * 52 * u);
-    p.Fill(Segment(base, tip, 7 * u), s.fingers);
-    p.Fill(Circle(tip, (s.spiky ? 5.0f : 8.0f) * u), s.fingers);
-    p.Fill(Circle(base, 7 * u), s.accent);
-  }
-  p.Fill(Circle({64 * u, 52 * u}, 24 * u), s.body);
-  p.Fill(Box({64 * u, 20 * u}, {8 * u, 16 * u}, 3 * u), Color::FromHex(0x1e1e24));
-  slot = SpriteOf(p.Done(), hand.NameHand + (big ? " Big" : ""));
-  return slot;
-}
-
 std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
+  constexpr float n = 128.0f;
   Painter p(128, 128);
-  p.Fill(Everywhere(), st.a);
+  p.Fill([](Vector2) { return -1.0f; }, st.a);
+  // A shape within `lo`..`hi` is drawn again a tile away wherever that reaches over an edge, so
+  // the texture repeats seamlessly.
+  const auto tiled = [&p](const Sdf::Distance& shape, Vector2 lo, Vector2 hi, const Color& c) {
+    for (float dy = -n; dy <= n; dy += n)
+      for (float dx = -n; dx <= n; dx += n) {
+        const Vector2 shift(dx, dy);
+        if (hi.x + dx < 0 || lo.x + dx > n || hi.y + dy < 0 || lo.y + dy > n) continue;
+        p.FillIn([shape, shift](Vector2 q) { return shape(q - shift); }, c, lo + shift, hi + shift);
+      }
+  };
   if (st.pattern == "stripes") {
     for (int i = -4; i < 12; ++i)
       p.Fill(Segment({i * 16.0f, 0}, {i * 16.0f + 64, 128}, 4), st.b);
@@ -1009,6 +881,46 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)
         if ((x + y) % 2 == 0) p.Fill(Box({16 + x * 32.0f, 16 + y * 32.0f}, {16, 16}), st.b);
+  } else if (st.pattern == "camo") {
+    // Blotches of two colours, each a few overlapping ellipses, laid by a fixed sequence.
+    uint32_t seed = 0x9e3779b9u;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int layer = 0; layer < 2; ++layer)
+      for (int i = 0; i < 9; ++i) {
+        const Vector2 at(next() * n, next() * n);
+        for (int k = 0; k < 3; ++k) {
+          const Vector2 off((next() - 0.5f) * 22.0f, (next() - 0.5f) * 16.0f);
+          const Vector2 r(9.0f + next() * 9.0f, 6.0f + next() * 6.0f);
+          tiled(Ellipse(at + off, r), at + off - r, at + off + r, layer == 0 ? st.b : st.c);
+        }
+      }
+  } else if (st.pattern == "flames") {
+    // Two rows of licking flames, each tongue a curved run of shrinking circles, cores inside.
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 4; ++i) {
+        const float baseX = i * 32.0f + row * 16.0f + 16.0f, baseY = row * 64.0f + 6.0f;
+        const float lean = (i % 2 == 0 ? 1.0f : -1.0f) * 6.0f;
+        for (int layer = 0; layer < 2; ++layer) {
+          const float width = layer == 0 ? 13.0f : 7.0f, height = layer == 0 ? 54.0f : 34.0f;
+          std::vector<std::pair<Vector2, float>> spine;
+          for (int k = 0; k <= 12; ++k) {
+            const float t = k / 12.0f;
+            spine.push_back({{baseX + lean * std::sin(t * 3.3f), baseY + t * height},
+                             std::max(0.8f, width * std::pow(1.0f - t, 0.75f))});
+          }
+          const auto tongue = [spine](Vector2 q) {
+            float d = 1e9f;
+            for (const auto& [at, r] : spine)
+              d = std::min(d, Vector2::Distance(q, at) - r);
+            return d;
+          };
+          tiled(tongue, {baseX - width - 7, baseY - width}, {baseX + width + 7, baseY + height},
+                layer == 0 ? st.b : st.c);
+        }
+      }
   } else {
     for (int row = 0; row < 4; ++row)
       for (int i = 0; i < 8; ++i) {
@@ -1030,15 +942,16 @@ std::shared_ptr<Sprite> Reticle() {
     // A ring, four ticks pointing in and a dot, each drawn first as a soft dark outline so the
     // reticle reads on a pale sky as well as on a dark wall.
     auto ring = [c](float width) {
-      return MakeShape(
-          [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; },
-          PixelBox::Around(c, c, 34.0f + width));
+      return [c, width](Vector2 q) { return std::fabs(Vector2::Distance(q, c) - 34.0f) - width; };
     };
-    auto ticks = [c](float width) {
-      const auto tick = [&](Vector2 dir) {
-        return Segment(c + dir * 44.0f, c + dir * 58.0f, width);
+    const Vector2 dirs[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    auto ticks = [c, dirs](float width) {
+      return [c, dirs, width](Vector2 q) {
+        float d = 1e9f;
+        for (const Vector2& dir : dirs)
+          d = std::min(d, Segment(c + dir * 44.0f, c + dir * 58.0f, width)(q));
+        return d;
       };
-      return Either(Either(tick({1, 0}), tick({-1, 0})), Either(tick({0, 1}), tick({0, -1})));
     };
     const Color shade(0, 0, 0, 0.4f);
     p.Fill(ring(4.2f), shade);

@@ -100,7 +100,6 @@ Engine::GameObject* BuildClawOnStand(Engine::Transform* parent, const HandStyle&
 
 // Sprites and textures, made once per process.
 std::shared_ptr<Engine::Sprite> Portrait(int kind);
-std::shared_ptr<Engine::Sprite> HandAvatar(const HandType& hand, bool big);
 std::shared_ptr<Engine::Texture2D> StencilTexture(const HandType::Stencil& stencil);
 // The aiming reticle: a white ring with a dot, outlined for light skies.
 std::shared_ptr<Engine::Sprite> Reticle();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "content/game/hand_previews.hpp"
 #include "content/game/level_art.hpp"
 #include "content/game/level_data.hpp"
 #include "content/game/level_internal.hpp"
@@ -115,7 +116,7 @@ void RegisterHandTemplates(const L::HandType& type, DataHandConfig& config) {
       return go;
     };
   };
-  config.HandConnect = Template::Register("HandConnect " + id, model("HandConnect"));
+  config.HandConnect = Workshop::RegisterHandConnect(type);
   config.HandPaint = Workshop::RegisterHandPaint(type);
   config.HandHome = Template::Register("HandHome " + id, model("HandHome"));
   config.HandShop = Template::Register("HandShop " + id, [style](Transform* parent) {
@@ -176,8 +177,8 @@ const ConfigAssets& Configs() {
     c.Id = type.Id;
     c.NameHand = type.NameHand;
     c.LevelUnlock = type.LevelUnlock;
-    c.Avatar = L::Art::HandAvatar(type, false);
-    c.AvatarBig = L::Art::HandAvatar(type, true);
+    c.Avatar = Previews::Avatar(type.Id, false);
+    c.AvatarBig = Previews::Avatar(type.Id, true);
     RegisterHandTemplates(type, c);
     hands->handConfigs.push_back(c);
     TextureHand textures;

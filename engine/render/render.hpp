@@ -209,6 +209,10 @@ class MeshRenderer : public Behaviour {
   mutable bool filterKnown_ = false;
 };
 
+// The world bounds of the enabled mesh renderers on active objects from `root` down; false (and
+// `out` untouched) when there is none.
+bool RenderersBounds(const GameObject& root, Bounds* out);
+
 enum class LightType { Directional };
 
 // A light along its object's forward direction. The first enabled one shades lit materials.

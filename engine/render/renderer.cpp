@@ -75,11 +75,19 @@ class RenderRecorder {
         break;
       }
 
-    const std::vector<Camera*> cameras = Camera::GetAllCameras();
+    std::vector<Camera*> cameras = Camera::GetAllCameras();
+    // A camera being destroyed draws no more, as the renderers being destroyed with it do not:
+    // its target texture keeps the last picture it drew.
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
+                                 [](const Camera* c) { return c->IsDestroyed(); }),
+                  cameras.end());
+    // Cameras drawing into textures first: whatever shows such a texture shows this frame's.
+    std::stable_partition(cameras.begin(), cameras.end(),
+                          [](const Camera* c) { return c->GetTargetTexture() != nullptr; });
     // The passes' lists keep their memory from frame to frame.
     f.passes.resize(cameras.size());
     for (size_t i = 0; i < cameras.size(); ++i) {
-      const Camera* cam = cameras[i];
+      Camera* cam = cameras[i];
       CameraPass& pass = f.passes[i];
       pass.opaque.clear();
       pass.instances.clear();
@@ -89,6 +97,7 @@ class RenderRecorder {
       pass.view = cam->GetWorldToCameraMatrix();
       pass.projection = cam->GetProjectionMatrix();
       pass.viewport = cam->GetPixelRect();
+      pass.target = cam->GetTargetTexture() ? &cam->GetTargetTexture() : nullptr;
       pass.clear = cam->GetClearFlags();
       pass.background = cam->GetBackgroundColor();
       const Transform* ct = cam->GetTransform();

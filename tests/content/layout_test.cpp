@@ -140,8 +140,9 @@ TEST_P(LayoutTest, TheDevelopersOverlayKeepsItsControlsInTheSafeArea) {
 
 TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
-  for (const char* name : {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward,
-                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI}) {
+  for (const char* name :
+       {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward, S::kMoreChanceUI,
+        S::kNewHandUI, S::kBonusCoinUI, S::kInventoryUI, S::kRenameHandUI, S::kShopUI}) {
     GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectInSafeArea(popup, name);
     Object::Destroy(popup);
@@ -151,8 +152,10 @@ TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
 
 TEST_P(LayoutTest, TheWorkshopsPanelsKeepTheirControlsInTheSafeArea) {
   Content::Game::Register();
+  namespace W = Content::Workshop;
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Workshop Canvas", 10);
-  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+  for (const char* name : {W::kClearUI, W::kConnectHandUI, W::kChooseMakerUI, W::kPaintUI,
+                           W::kStickerUI, W::kStencilUI, W::kEnterNameUI}) {
     GameObject* panel = Template::Find(name)->Instantiate(Content::Game::Ui::SafeArea(canvas));
     ExpectInSafeArea(panel, name);
     Object::Destroy(panel);

@@ -77,7 +77,8 @@ class ThumbSizeTest : public TestSupport::WorldTest {
 TEST_F(ThumbSizeTest, EveryPopupsButtonsAreThumbSized) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
   for (const char* name : {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward,
-                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI}) {
+                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI, S::kInventoryUI,
+                           S::kHandInventoryUI, S::kRenameHandUI, S::kShopUI, S::kHandUI}) {
     GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectThumbSized(popup, name);
     Object::Destroy(popup);
@@ -101,9 +102,12 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
 }
 
 TEST_F(ThumbSizeTest, TheWorkshopPanelsButtonsAreThumbSized) {
-  Content::Workshop::RegisterPanelTemplates();
+  namespace W = Content::Workshop;
+  W::RegisterPanelTemplates();
+  W::RegisterDecorPanelTemplates();
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
-  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+  for (const char* name : {W::kClearUI, W::kConnectHandUI, W::kChooseMakerUI, W::kPaintUI,
+                           W::kStickerUI, W::kStencilUI, W::kEnterNameUI}) {
     GameObject* panel = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectThumbSized(panel, name);
     Object::Destroy(panel);
