@@ -7,6 +7,7 @@
 #include <string>
 
 #include "content/data_files.hpp"
+#include "content/game/ui_art.hpp"
 #include "engine/text/font.hpp"
 #include "tests/support/shipped_fonts.hpp"
 
@@ -35,10 +36,9 @@ TEST(ShippedFontsTest, DrawEveryStringOfTheDataTables) {
 
 TEST(ShippedFontsTest, DrawANameTypedInLatinLettersWithTheirAccents) {
   std::string letters;
-  for (uint32_t cp = 0x20; cp < 0x7F; ++cp)
-    Engine::AppendUtf8(cp, letters);
-  for (uint32_t cp = 0xA0; cp < 0x180; ++cp)
-    Engine::AppendUtf8(cp, letters);
+  for (uint32_t cp = 0; cp < 0x10000; ++cp)
+    if (Content::Game::Ui::IsNameCharacter(cp)) Engine::AppendUtf8(cp, letters);
+  ASSERT_GT(letters.size(), 300u);
   ExpectDrawable(letters, "the name entry");
 }
 
