@@ -34,12 +34,14 @@ Object::Object(std::string name) : name_(std::move(name)), instanceId_(g_nextIns
     slots.push_back({});
   }
   slots[slot_].object = this;
+  slots[slot_].destroyed = false;
   generation_ = slots[slot_].generation;
 }
 
 Object::~Object() {
   auto& slots = detail::ObjectSlots();
   slots[slot_].object = nullptr;
+  slots[slot_].destroyed = false;
   ++slots[slot_].generation;
   FreeSlots().push_back(slot_);
 }
@@ -54,7 +56,7 @@ void Object::Destroy(Object* object, float delaySeconds) {
 }
 
 void Object::RequestDestroy() {
-  destroyed_ = true;
+  MarkDestroyed();
   detail::S().destroyQueue.push_back({this, slot_, generation_});
 }
 
@@ -63,7 +65,7 @@ bool IsAlive(uint32_t slot, uint32_t generation) {
   const auto& slots = detail::ObjectSlots();
   if (slot >= slots.size()) return false;
   const detail::ObjectSlot& s = slots[slot];
-  return s.generation == generation && s.object != nullptr && !s.object->IsDestroyed();
+  return s.generation == generation && s.object != nullptr && !s.destroyed;
 }
 
 }  // namespace Engine

@@ -25,6 +25,8 @@ namespace detail {
 struct ObjectSlot {
   Object* object = nullptr;
   uint32_t generation = 1;
+  // The object's own flag, kept here too, so a reference is checked without reading the object.
+  bool destroyed = false;
 };
 // Main thread only. Slot 0 is never used, so a zero handle is always empty.
 std::vector<ObjectSlot>& ObjectSlots();
@@ -58,7 +60,10 @@ class Object {
   explicit Object(std::string name);
   // Marks this object destroyed and queues the removal; overridden per kind.
   virtual void RequestDestroy();
-  void MarkDestroyed() { destroyed_ = true; }
+  void MarkDestroyed() {
+    destroyed_ = true;
+    detail::ObjectSlots()[slot_].destroyed = true;
+  }
 
  private:
   friend class World;
@@ -90,8 +95,7 @@ class Ref {
   T* Get() const {
     if (slot_ == 0) return nullptr;
     const detail::ObjectSlot& s = detail::ObjectSlots()[slot_];
-    if (s.generation != generation_ || s.object == nullptr || s.object->IsDestroyed())
-      return nullptr;
+    if (s.generation != generation_ || s.object == nullptr || s.destroyed) return nullptr;
     return ptr_;
   }
   // Dereferencing an empty reference throws instead of touching freed memory.

@@ -38,21 +38,6 @@ bool Inside(const Plane planes[6], const Bounds& b) {
   return true;
 }
 
-// Cuts the baked renderers (grouped by material and mesh) into runs of one mesh and one material.
-void GroupInstances(CameraPass& pass) {
-  for (uint32_t i = 0; i < pass.instances.size(); ++i) {
-    const DrawItem& item = pass.instances[i];
-    if (!pass.instanced.empty()) {
-      InstancedDraw& run = pass.instanced.back();
-      if (run.material == item.material && run.mesh->get() == item.mesh->get()) {
-        ++run.count;
-        continue;
-      }
-    }
-    pass.instanced.push_back({item.mesh, item.material, i, 1});
-  }
-}
-
 }  // namespace
 
 // Friend of MeshRenderer: reads its mesh and materials, writes its visible flag.
@@ -115,6 +100,10 @@ class RenderRecorder {
       FrustumPlanes(pass.projection * pass.view, planes);
       const auto mask = static_cast<uint32_t>(cam->GetCullingMask());
 
+      // The baked renderers come in material, then mesh order, as the entries do, and are cut
+      // into runs of one mesh and one material as they come, by the mesh the entry read (the
+      // renderer's own slot would be one more memory read per instance).
+      const Mesh* runMesh = nullptr;
       for (RenderEntry& e : m.entries) {
         if (!e.drawable || (e.layerBit & mask) == 0 || !Inside(planes, e.bounds)) continue;
         e.drawn = true;
@@ -122,15 +111,26 @@ class RenderRecorder {
         const bool baked = material->GetVertexMode() == VertexMode::BakedPositions;
         const DrawItem item{e.mesh, material, e.block, e.model,
                             Vector3::Dot(e.bounds.center - pass.cameraPosition, forward)};
-        (material->IsTransparent() ? pass.transparent : (baked ? pass.instances : pass.opaque))
-            .push_back(item);
+        if (material->IsTransparent()) {
+          pass.transparent.push_back(item);
+        } else if (!baked) {
+          pass.opaque.push_back(item);
+        } else {
+          if (!pass.instanced.empty() && pass.instanced.back().material == material &&
+              runMesh == e.meshObject)
+            ++pass.instanced.back().count;
+          else
+            pass.instanced.push_back(
+                {e.mesh, material, static_cast<uint32_t>(pass.instances.size()), 1});
+          runMesh = e.meshObject;
+          pass.instances.push_back(item);
+        }
         if (e.outline != nullptr)
           pass.outlines.push_back({e.mesh, e.model, e.outline->color, e.outline->width,
                                    baked ? material : nullptr, baked ? e.block : nullptr});
       }
       // Opaque and baked: grouped by material and mesh to save state changes, as the entries
       // are. Transparent: far to near.
-      GroupInstances(pass);
       std::stable_sort(
           pass.transparent.begin(), pass.transparent.end(),
           [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
