@@ -13,10 +13,13 @@
 // with the services and their threads): a player's save on that map, a script that taps play and
 // then leaves the level alone. Two runs that differ only in their frame count give the cost of a
 // frame (wall time, CPU time of all threads, context switches); in_process_ratio is its wall time
-// over BM_LevelFrame/0's.
+// over BM_LevelFrame/0's, in_process_cpu_ratio its CPU time over BM_LevelFrame/0's (the steadier
+// of the two on a shared machine, where other processes' load stretches wall times). The idle
+// frames are many, so the runs' differing start-up times weigh little in the difference.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -91,8 +94,16 @@ void AddUiLoad(int times, int perLoad) {
   }
 }
 
-// Plays `map` (0: the busiest) headless, one frame an iteration; the wall time per frame in ms.
-// `times` above 1 adds that many HUDs' worth of elements.
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double g_lastCpuMs = 0.0;  // CPU time per frame of the last RunLevelFrames.
+
+// Plays `map` (0: the busiest) headless, one frame an iteration; the wall time per frame in ms
+// (the CPU time per frame in g_lastCpuMs). `times` above 1 adds that many HUDs' worth of elements.
 double RunLevelFrames(benchmark::State& state, int mapArg, int times = 1) {
   Log::SetConsoleEnabled(false);
   Screen::SetSize(1080, 1920);
@@ -119,8 +130,10 @@ double RunLevelFrames(benchmark::State& state, int mapArg, int times = 1) {
   if (times > 1) AddUiLoad(times, hudElements > 0 ? hudElements : 36);
   world.RunFrames(240);  // Past the level-number flash (three seconds).
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuMs();
   for (auto _ : state)
     world.Step(1.0f / 60.0f);
+  g_lastCpuMs = (ProcessCpuMs() - cpuStart) / static_cast<double>(state.iterations());
   const double perFrameMs =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
       static_cast<double>(state.iterations());
@@ -137,11 +150,15 @@ double RunLevelFrames(benchmark::State& state, int mapArg, int times = 1) {
   return perFrameMs;
 }
 
-double g_busiestInProcessMs = 0.0;  // BM_LevelFrame/0, which runs first.
+// BM_LevelFrame/0, which runs first: wall and CPU time per frame.
+double g_busiestInProcessMs = 0.0, g_busiestInProcessCpuMs = 0.0;
 
 void BM_LevelFrame(benchmark::State& state) {
   const double ms = RunLevelFrames(state, static_cast<int>(state.range(0)));
-  if (state.range(0) == 0) g_busiestInProcessMs = ms;
+  if (state.range(0) == 0) {
+    g_busiestInProcessMs = ms;
+    g_busiestInProcessCpuMs = g_lastCpuMs;
+  }
 }
 
 void BM_LevelFrameAtLoad(benchmark::State& state) {
@@ -164,7 +181,7 @@ void BM_IdleLevelFrameInProcess(benchmark::State& state) {
       << "{\"tap\": \"OnClickBtnStartFight\"}\n"
       << "{\"wait_for\": \"btn_Scope\", \"timeout\": 30}\n";
   // Frames past the level's start (about 8 s of game time), and the idle frames measured.
-  constexpr int kLead = 1200, kIdle = 3000;
+  constexpr int kLead = 1200, kIdle = 12000;
   auto run = [&](int frames) {
     std::filesystem::remove_all(dir);
     DataLocal::GameDataLocal record = DataLocal::GameData::GetGameData();
@@ -201,6 +218,8 @@ void BM_IdleLevelFrameInProcess(benchmark::State& state) {
   state.counters["switches_per_frame"] = switches / n;
   if (g_busiestInProcessMs > 0.0)
     state.counters["in_process_ratio"] = wall / n * 1e3 / g_busiestInProcessMs;
+  if (g_busiestInProcessCpuMs > 0.0)
+    state.counters["in_process_cpu_ratio"] = cpu / n * 1e3 / g_busiestInProcessCpuMs;
   std::filesystem::remove_all(dir);
   std::filesystem::remove(dir.string() + ".jsonl");
 }
