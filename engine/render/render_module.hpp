@@ -52,7 +52,10 @@ struct RenderModule : WorldModule {
   void Remove(MeshRenderer* r);
 
   std::vector<RenderEntry> entries;  // One per enabled renderer.
-  uint64_t layerChanges = 0;         // GameObject::LayerChangeCount() when layers were read.
+  // Per entry, its layer bit while it is drawable (else 0), refreshed each frame: a camera
+  // passes over the entries off its culling layers without reading them.
+  std::vector<uint32_t> drawLayers;
+  uint64_t layerChanges = 0;  // GameObject::LayerChangeCount() when layers were read.
   // The entries are kept in material, then mesh order, so a camera's opaque and baked lists come
   // out grouped; set when one joins, leaves or changes its material or mesh.
   bool unsorted = false;

@@ -104,8 +104,10 @@ class RenderRecorder {
       // into runs of one mesh and one material as they come, by the mesh the entry read (the
       // renderer's own slot would be one more memory read per instance).
       const Mesh* runMesh = nullptr;
-      for (RenderEntry& e : m.entries) {
-        if (!e.drawable || (e.layerBit & mask) == 0 || !Inside(planes, e.bounds)) continue;
+      for (size_t k = 0; k < m.entries.size(); ++k) {
+        if ((m.drawLayers[k] & mask) == 0) continue;
+        RenderEntry& e = m.entries[k];
+        if (!Inside(planes, e.bounds)) continue;
         e.drawn = true;
         const Material* material = e.material;
         const bool baked = material->GetVertexMode() == VertexMode::BakedPositions;
@@ -159,7 +161,9 @@ class RenderRecorder {
     const uint64_t layers = GameObject::LayerChangeCount();
     const bool layersChanged = layers != m.layerChanges;
     m.layerChanges = layers;
-    for (RenderEntry& e : m.entries) {
+    m.drawLayers.resize(m.entries.size());
+    for (size_t i = 0; i < m.entries.size(); ++i) {
+      RenderEntry& e = m.entries[i];
       e.drawn = false;
       e.outline = nullptr;
       const bool stale = e.stale;
@@ -187,6 +191,7 @@ class RenderRecorder {
         place = true;
       }
       e.drawable = e.material != nullptr && mesh != nullptr && !mesh->triangles.empty();
+      m.drawLayers[i] = DrawLayer(e);
       if (place) {
         // Also for an entry not drawn now: reading the matrix lets the transform report its next
         // change.
@@ -194,8 +199,14 @@ class RenderRecorder {
         e.bounds = TransformBounds(e.localBounds, e.model);
       }
     }
-    if (m.unsorted) Sort(m);
+    if (m.unsorted) {
+      Sort(m);
+      for (size_t i = 0; i < m.entries.size(); ++i)
+        m.drawLayers[i] = DrawLayer(m.entries[i]);
+    }
   }
+
+  static uint32_t DrawLayer(const RenderEntry& e) { return e.drawable ? e.layerBit : 0u; }
 
   // Puts the entries in material, then mesh, then their old order.
   static void Sort(RenderModule& m) {
