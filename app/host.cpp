@@ -22,6 +22,11 @@ namespace App {
 using namespace Engine;
 
 std::string ApplyOptions(const Options& o) {
+#ifndef __EMSCRIPTEN__
+  // The terminal is the player's: warnings and errors only, unless asked for everything. The
+  // whole log goes to the file. (The browser's console is the developer's: it keeps every line.)
+  Log::SetConsoleMinLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
+#endif
   if (!o.logFile.empty() && !Log::OpenFile(o.logFile))
     return "cannot write the log file '" + o.logFile + "'";
   if (!o.dataDir.empty() && !Application::SetPersistentDataPath(o.dataDir))
@@ -38,7 +43,18 @@ std::string ApplyOptions(const Options& o) {
     const auto& [left, top, right, bottom] = *o.safeArea;
     Screen::SetSafeAreaInsets(left, top, right, bottom);
   }
+#ifndef __EMSCRIPTEN__
+  // In the browser the page keeps the log (and the data directory is the page's storage).
+  if (o.logFile.empty()) {
+    const std::string file = DefaultLogFile();
+    if (!Log::OpenFile(file)) Log::Warning("Cannot write the log file '" + file + "'");
+  }
+#endif
   return "";
+}
+
+std::string DefaultLogFile() {
+  return Application::PersistentDataPath() + "/game.log";
 }
 
 Host::Host(Options options) : options_(std::move(options)) {}

@@ -202,7 +202,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
-        name == "-h" || name == "--game-scene" || name == "--dev-tools") {
+        name == "-h" || name == "--game-scene" || name == "--dev-tools" || name == "--verbose") {
       if (inlineValue) {
         r.error = name + " takes no value";
         return r;
@@ -212,6 +212,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (name == "--demo") o.demo = true;
       if (name == "--game-scene") o.gameScene = true;
       if (name == "--dev-tools") o.devTools = true;
+      if (name == "--verbose") o.verbose = true;
       if (name == "--help" || name == "-h") o.help = true;
       continue;
     }
@@ -255,12 +256,14 @@ std::string UsageText(const std::string& program) {
          "  --offline              report no internet reachability\n"
          "  --now YYYY-MM-DDTHH:MM:SSZ\n"
          "                         the UTC time the game's clock starts from\n"
-         "  --log FILE             write every log line, with its level, to FILE\n"
+         "  --log FILE             write every log line, with its level, to FILE (default:\n"
+         "                         game.log in the data directory)\n"
+         "  --verbose              print every log line on the terminal too (by default it\n"
+         "                         shows only warnings and errors)\n"
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
-         "                         for each and a summary, and quits (the game's own log then\n"
-         "                         shows only warnings and errors; --log keeps all of it)\n"
+         "                         for each and a summary, and quits\n"
          "  --autoplay-skill off=S,error=D,offers=S,seed=N\n"
          "                         how the bot plays: a share S of its shots aimed D degrees off,\n"
          "                         the offers taken on a share S of the levels (default: every\n"
