@@ -90,7 +90,7 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
   void ExpectInSafeArea(GameObject* root, const std::string& where) {
     for (Transform* t : root->GetComponentsInChildren<Transform>(true))
       t->GetGameObject()->SetActive(true);
-    Seconds(0.5f);  // Past the cards' spring into place and the safe areas' first tick.
+    Seconds(1.0f);  // Past the cards' spring (the win's waits for its confetti), the safe areas' tick.
     Canvas::ForceUpdateCanvases();
     const Rect safe = Screen::SafeArea();
     int checked = 0;

@@ -56,7 +56,7 @@ class ThumbSizeTest : public TestSupport::WorldTest {
   void ExpectThumbSized(GameObject* root, const std::string& where) {
     for (Transform* t : root->GetComponentsInChildren<Transform>(true))
       t->GetGameObject()->SetActive(true);
-    Seconds(0.5f);  // Past the cards' spring into place.
+    Seconds(1.0f);  // Past the cards' spring into place (the win's waits for its confetti).
     Canvas::ForceUpdateCanvases();
     int checked = 0;
     for (Selectable* s : root->GetComponentsInChildren<Selectable>(true)) {

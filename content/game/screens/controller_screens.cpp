@@ -17,6 +17,7 @@
 #include "game/screens/audio_manager.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -164,6 +165,9 @@ GameObject* BuildScopeOverlay(Transform* hud) {
 void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* hudRoot = Ui::Stretched("GameUI", canvas);
   hudRoot->SetActive(false);
+  // Out of the way while a result covers the level.
+  hudRoot->AddComponent<CanvasGroup>();
+  hudRoot->AddComponent<HudFader>();
   Transform* h = hudRoot->GetTransform();
   auto* hud = hudRoot->AddComponent<GameUI>();
   hud->m_AdsShowRewardedEvent = Shared<Ev::AdsShowRewardedEvent>(Channel::ShowRewarded);
@@ -398,6 +402,14 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   BuildPopupStack(ui, root);
   BuildInventoryTutorial(ui, home, root);
   ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
+  // The loading sky fades off each new scene, the launch screen's too (the game manager is made
+  // as home opens after it).
+  GameObject* veil = Ui::Stretched("ScreenVeil", ui.m_Canvas1.Get());
+  Ui::AddImage(veil, Color::White(), Ui::SkyGradient());
+  auto* fade = veil->AddComponent<ScreenVeil>();
+  fade->panels = ui.m_Canvas1;
+  fade->coveredAtStart = true;
+  BuildLevelFeedback(root);
   BuildAudioManager(root);
 
   ui.m_SettingUI = Template::Find(kSettingUI);

@@ -20,6 +20,7 @@
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -261,6 +262,7 @@ Slider* Needle(Transform* parent, Vector2 position) {
 
 GameObject* BuildReward(Transform* parent) {
   GameObject* root = PopupRoot(kPopUpReward, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<PopUpReward>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AdsShowInterstitial = Shared<Ev::Event>(Channel::ShowInterstitial);
@@ -271,15 +273,24 @@ GameObject* BuildReward(Transform* parent) {
   ui->txt_Coin = CoinChip("CoinChip", r, {0, 830}, "txt_Coin", Colors::HudChip.WithAlpha(1.0f));
   const Vector2 size{960, 1420};
 
-  // The win.
+  // The win. Its content hangs from the card's top edge, so the card can close up under the
+  // buttons once the offer is settled.
   GameObject* win = Ui::Stretched("m_Win", r);
   ui->m_Win = win;
-  Transform* w = Card("Card", win->GetTransform(), {0, -40}, size)->GetTransform();
+  GameObject* winCard = Card("Card", win->GetTransform(), {0, -40}, size);
+  // Confetti and the fanfare first; then the card springs in.
+  DelayEntrance(winCard, 0.55f);
+  GameObject* content = Ui::Node("Content", winCard->GetTransform());
+  RectTransform* contentRect = Ui::RectOf(content);
+  contentRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetAnchoredPosition({0, 0});
+  contentRect->SetSizeDelta(size);
+  Transform* w = content->GetTransform();
   Ribbon(w, size.y, "Level Complete!", Colors::Win);
-  Picture("RewardCoin", w, {-120, 540}, {110, 110}, CoinSprite());
-  ui->txt_CoinRewardWin = Ui::AddLabel(Ui::Placed("txt_CoinRewardWin", w, {70, 540}, {300, 110}),
-                                       "0", 88, Colors::Ink, true, TextAnchor::MiddleLeft);
-  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 380}, {200, 200});
+  ui->txt_CoinRewardWin =
+      CoinAmount("Reward", w, {0, 535}, 110, "txt_CoinRewardWin", 88, Colors::Ink);
+  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 360}, {200, 200});
   ui->img_NewSkin = Ui::AddImage(skin, Color::White(), Ui::ClawLogo());
   ui->img_NewSkin->SetPreserveAspect(true);
   Image* mask =
@@ -290,7 +301,7 @@ GameObject* BuildReward(Transform* parent) {
   mask->SetPreserveAspect(true);
   ui->img_Mask = mask;
   ui->txt_Process =
-      Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -160}, {600, 70}),
+      Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -140}, {600, 70}),
                    "Loading 0%", 46, Colors::InkSoft, true);
   // Says what is loading: the next hand, filling in level by level.
   GameObject* tag = Ui::Placed("NextHandTag", skin->GetTransform(), {165, 70}, {230, 60});
@@ -301,16 +312,15 @@ GameObject* BuildReward(Transform* parent) {
   ui->m_PlusCoin = plus;
   Transform* p = plus->GetTransform();
   ui->ratioCoin = Needle(p, {0, 190});
-  Picture("OfferCoin", p, {-110, -40}, {90, 90}, CoinSprite());
-  ui->m_txtCoinAds = Ui::AddLabel(Ui::Placed("m_txtCoinAds", p, {60, -40}, {260, 100}), "0", 76,
-                                  Colors::Video, true, TextAnchor::MiddleLeft);
+  ui->m_txtCoinAds = CoinAmount("Offer", p, {0, -40}, 90, "m_txtCoinAds", 76, Colors::Video);
   LabelButton(
       "OnClickBtnAdsXCoin", p, {0, -180}, {560, kButtonHeight}, Colors::Video, "Claim", ui,
       [ui] { ui->OnClickBtnAdsXCoin(); }, IconSprite(Icon::Video));
   TextButton("OnClickBtnNoThanks", p, {0, -320}, "No, thanks", ui,
              [ui] { ui->OnClickBtnNoThanks(); });
 
-  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -160}, {960, 500});
+  // Once settled, right under the progress to the next hand.
+  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -20}, {960, 420});
   ui->m_NoThanks = next;
   LabelButton(
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
@@ -320,7 +330,7 @@ GameObject* BuildReward(Transform* parent) {
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
-  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -160}, {960, 500});
+  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -20}, {960, 420});
   ui->m_NoThank1 = gift;
   Label("GiftNote", gift->GetTransform(), {0, 110}, {860, 120},
         "A new hand is waiting for you at home!", 46, Colors::Ribbon, true);
@@ -328,6 +338,8 @@ GameObject* BuildReward(Transform* parent) {
       "OnClickBtnBackToHome", gift->GetTransform(), {0, -60}, {600, kButtonHeight + 10}, Colors::Go,
       "Go Home", ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   gift->SetActive(false);
+  // The settled card ends a margin below its lowest button.
+  ShrinkWhenHidden(winCard, plus, size.y - 410);
 
   // The loss.
   GameObject* lose = Ui::Stretched("m_Lose", r);
@@ -337,9 +349,8 @@ GameObject* BuildReward(Transform* parent) {
   Ribbon(l, loseSize.y, "Level Failed", Colors::Lose);
   Picture("Claw", l, {0, 250}, {220, 220}, Ui::ClawLogo(), Colors::Quiet);
   Label("Note", l, {0, 90}, {860, 80}, "So close! Your reward:", 48, Colors::InkSoft, true);
-  Picture("RewardCoin", l, {-100, -20}, {100, 100}, CoinSprite());
-  ui->txt_CoinRewardLose = Ui::AddLabel(Ui::Placed("txt_CoinRewardLose", l, {70, -20}, {260, 100}),
-                                        "0", 80, Colors::Ink, true, TextAnchor::MiddleLeft);
+  ui->txt_CoinRewardLose =
+      CoinAmount("Reward", l, {0, -20}, 100, "txt_CoinRewardLose", 80, Colors::Ink);
   LabelButton("OnClickBtnRetry", l, {0, -200}, {600, kButtonHeight + 10}, Colors::Go, "Retry", ui,
               [ui] { ui->OnClickBtnRetry(); });
   LabelButton(
@@ -352,6 +363,7 @@ GameObject* BuildReward(Transform* parent) {
 
 GameObject* BuildMoreChance(Transform* parent) {
   GameObject* root = PopupRoot(kMoreChanceUI, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<MoreChanceUI>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
@@ -374,6 +386,7 @@ GameObject* BuildMoreChance(Transform* parent) {
 
 GameObject* BuildNewHand(Transform* parent) {
   GameObject* root = PopupRoot(kNewHandUI, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<NewHandUI>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();

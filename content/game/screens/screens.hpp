@@ -15,6 +15,7 @@ class AudioManager;
 class HoldHuman;
 
 namespace Velora {
+class LevelFeedback;
 class UIManager;
 }
 
@@ -31,6 +32,9 @@ inline constexpr const char* kBonusCoinUI = "BonusCoinUI";
 inline constexpr const char* kLoadingSceneUI = "LoadingSceneUI";
 inline constexpr const char* kHumanUI = "HumanUI";
 inline constexpr const char* kCoinIcon = "CoinIcon";
+inline constexpr const char* kSpark = "Spark";
+inline constexpr const char* kPlusOne = "PlusOne";
+inline constexpr const char* kConfetti = "Confetti";
 
 // Registers every screen template (once per world; later calls change nothing).
 void RegisterTemplates();
@@ -63,6 +67,10 @@ Engine::GameObject* CornerChip(Engine::Transform* screen, Engine::Text** text);
 // The game manager's popup stack (the rating question, a level run's result) on its own canvas
 // under `root`; the controller initialises it when it starts.
 void BuildPopupStack(Velora::UIManager& ui, Engine::Transform* root);
+
+// The level's feedback (sparks and "+1" at the cage, the win's confetti, the miss's jolt) on its
+// own canvas under `root`, over the popups.
+Velora::LevelFeedback* BuildLevelFeedback(Engine::Transform* root);
 
 // The audio manager with every sound, on a new object under `parent`.
 AudioManager* BuildAudioManager(Engine::Transform* parent);

@@ -12,6 +12,7 @@
 #include "game/level/ui_manager.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/level_run_popups.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -72,6 +73,7 @@ Quillmoor::Scripts::DataType::StringFormat* Format(const char* name, const char*
 GameObject* BuildLevelRunResult(Transform* parent) {
   Transform* g = nullptr;
   auto* popup = StackPopup<LevelRunResultPopup>(kLevelRunResult, parent, &g);
+  popup->GetGameObject()->AddComponent<HudCover>();
   popup->m_TitleWon = Format("LevelRunWon", "Level {0} complete!");
   popup->m_TitleLost = Format("LevelRunLost", "Level {0} failed");
   const Vector2 size{920, 900};
