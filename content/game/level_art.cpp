@@ -282,7 +282,7 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
     target->GetTransform()->SetLocalPosition(*spot.target + Vector3(0, kWaistHeight, 0));
     human->m_Target = target->GetTransform();
   }
-  AddBlobShadow(root, 0.55f, kWaistHeight);
+  AddBlobShadow(root, 0.6f, kWaistHeight);
   auto* motion = root->AddComponent<Velora::HumanMotion>();
   motion->human = human;
   motion->animator = animator;
@@ -366,7 +366,8 @@ class CageCheer : public Behaviour {
     if (Quillmoor::Common::PlayAudioRandom* play = chime.Get()) play->PlayOneShot();
     Velora::LevelFeedback* feedback = Velora::LevelFeedback::Find();
     if (feedback == nullptr) return;
-    feedback->Burst(GetTransform()->TransformPoint({0, kCageHeight + 0.4f, 0}), "+1");
+    // Where the human lands, in the middle of the cage, rising from there.
+    feedback->Burst(GetTransform()->TransformPoint({0, kCageHeight * 0.55f, 0}), "+1");
     const Velora::GameManager* gm = Velora::GameManager::instance.Get();
     if (gm != nullptr && gm->GetCurrentHuman() == 0) feedback->Confetti();
   }

@@ -19,7 +19,7 @@ class BlobShadow : public Engine::Behaviour {
   // What casts it; this behaviour's own transform when empty.
   Engine::Ref<Engine::Transform> caster;
   float radius = 0.5f;      // Across the ground, touching it.
-  float opacity = 0.45f;    // Touching the ground.
+  float opacity = 0.55f;    // Touching the ground.
   float fadeHeight = 6.0f;  // Gone at this height above the ground.
   float restHeight = 0.0f;  // Where the caster's origin is when it stands on the ground.
   // The quad sits this far above what it lies on, clear of its depth.

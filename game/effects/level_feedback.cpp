@@ -33,10 +33,13 @@ void SetAlpha(Engine::GameObject* go, float alpha) {
 
 void LevelFeedback::Start() {
   // The miss's sound is where the miss is known; the jolt goes with it.
+  // The win's fanfare opens the result: confetti falls in front of it as its card waits.
   Ref<LevelFeedback> self = this;
   onPlayAudio_ = EventCallback([self](const std::any& param) {
     const auto* sound = std::any_cast<EventSound>(&param);
-    if (!self || sound == nullptr || *sound != EventSound::HoldMiss) return;
+    if (!self || sound == nullptr) return;
+    if (*sound == EventSound::Win) self->Confetti();
+    if (*sound != EventSound::HoldMiss) return;
     if (Engine::Camera* main = Engine::Camera::GetMain())
       self->Shake(main->GetTransform(), self->missShake, self->missShakeSeconds);
   });
@@ -73,25 +76,26 @@ Engine::GameObject* LevelFeedback::Make(const Ref<Engine::Template>& from) {
   return go;
 }
 
-void LevelFeedback::Shake(Engine::Transform* t, float amplitude, float seconds) {
+void LevelFeedback::Shake(Engine::Transform* t, float degrees, float seconds) {
   if (t == nullptr || seconds <= 0.0f) return;
   Engine::Tweens::KillById(kShakeId, true);  // Back at rest before the next.
   Ref<Engine::Transform> target = t;
-  const Vector3 rest = t->GetLocalPosition();
+  const Engine::Quaternion rest = t->GetLocalRotation();
   const float phase = Uniform(0.0f, kTau);
   Engine::Tweens::Value(0.0f, 1.0f, seconds,
-                        [target, rest, amplitude, phase](float p) {
+                        [target, rest, degrees, phase](float p) {
                           if (!target) return;
                           // A few quick swings, dying away.
                           const float fade = (1.0f - p) * (1.0f - p);
                           const float a = p * 26.0f + phase;
-                          target->SetLocalPosition(
-                              rest + Vector3(std::sin(a), std::cos(a * 1.3f) * 0.6f, 0.0f) *
-                                         (amplitude * fade));
+                          target->SetLocalRotation(
+                              rest * Engine::Quaternion::Euler(std::cos(a * 1.3f) * 0.6f * degrees *
+                                                                   fade,
+                                                               std::sin(a) * degrees * fade, 0.0f));
                         })
       .SetId(kShakeId)
       .OnComplete([target, rest] {
-        if (target) target->SetLocalPosition(rest);
+        if (target) target->SetLocalRotation(rest);
       });
 }
 

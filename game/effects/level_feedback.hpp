@@ -1,6 +1,6 @@
 // What a level shows beside its sounds: the view jolts when the hand comes back empty, sparks and
 // a "+1" burst where a human lands in the cage, and confetti rains over the screen when the last
-// one lands. It lives on the game manager, over the level's screens; the particles are made from
+// one lands and again with the win's fanfare. It lives on the game manager, over the level's screens; the particles are made from
 // its templates under its layer and destroy themselves.
 #pragma once
 
@@ -26,8 +26,8 @@ class LevelFeedback : public Engine::Behaviour {
   Engine::Ref<Engine::Template> confettiTemplate;
   std::vector<Engine::Color> sparkColors;
   std::vector<Engine::Color> confettiColors;
-  // The miss: how far (world units) and how long the view jolts.
-  float missShake = 0.07f;
+  // The miss: how far (degrees) and how long the view jolts.
+  float missShake = 1.2f;
   float missShakeSeconds = 0.3f;
   int sparks = 14;
   int confettiPieces = 72;
@@ -35,9 +35,9 @@ class LevelFeedback : public Engine::Behaviour {
   void Start() override;
   void OnDestroy() override;
 
-  // Jolts `t` about its local position, easing off over `seconds` of game time; a new jolt
-  // ends the last one first, so the rest position is never lost.
-  void Shake(Engine::Transform* t, float amplitude, float seconds);
+  // Jolts `t` about its local rotation by up to `degrees`, easing off over `seconds` of game
+  // time; a new jolt ends the last one first, so the rest pose is never lost.
+  void Shake(Engine::Transform* t, float degrees, float seconds);
   // Sparks and `text` rising from where the main camera shows `world`; nothing when it is
   // behind the camera.
   void Burst(const Engine::Vector3& world, const std::string& text);

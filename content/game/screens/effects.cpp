@@ -19,13 +19,13 @@ GameObject* BuildSpark(Transform* parent) {
   return spark;
 }
 
-// A bold white "+1" over a dark copy of itself, readable on any sky.
+// A bold white "+1" over a dark copy of itself, readable on any sky and on the cage's gold.
 GameObject* BuildPlus(Transform* parent) {
   GameObject* plus = Ui::Placed("PlusOne", parent, {0, 0}, {320, 170});
   Transform* p = plus->GetTransform();
   Ui::AddLabel(Ui::Placed("Shadow", p, {6, -8}, {320, 170}), "+1", 130,
                Color(0.08f, 0.06f, 0.22f, 0.6f), true);
-  Ui::AddLabel(Ui::Placed("Face", p, {0, 0}, {320, 170}), "+1", 130, Colors::Gold, true);
+  Ui::AddLabel(Ui::Placed("Face", p, {0, 0}, {320, 170}), "+1", 130, Color::White(), true);
   return plus;
 }
 

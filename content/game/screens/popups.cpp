@@ -136,6 +136,7 @@ GameObject* BuildSettings(Transform* parent) {
 
 GameObject* BuildRating(Transform* parent) {
   GameObject* root = PopupRoot(kRatingUI, parent);
+  root->AddComponent<HudCover>();  // It comes after a level, in the result's place.
   auto* ui = root->AddComponent<RatingUI>();
   ui->m_AnalyticsLogEvent = Analytics();
   ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
@@ -209,10 +210,20 @@ GameObject* BuildDailyReward(Transform* parent) {
       tint = Color::FromHex(0xff5fa2);
     }
     Picture("Icon", d, {last ? -220.0f : 0.0f, last ? 0.0f : 6.0f}, {120, 120}, icon, tint);
+    const bool hand = days[i].indexHand != -1;
     day->txt_Coin = Ui::AddLabel(
-        Ui::Placed("txt_Coin", d, {last ? 90.0f : 0.0f, last ? 0.0f : -daySize.y * 0.5f + 46},
+        Ui::Placed("txt_Coin", d,
+                   {last ? 90.0f : 0.0f, last ? (hand ? 22.0f : 0.0f) : -daySize.y * 0.5f + 46},
                    {last ? 520.0f : daySize.x, 70}),
         "", last ? 56 : 36, Colors::Ink, true);
+    // The day's text names its coins; its hand is said beside them.
+    if (hand) {
+      GameObject* tag = Ui::Placed("HandTag", d, last ? Vector2(90, -48) : Vector2(58, -38),
+                                   last ? Vector2(300, 58) : Vector2(150, 48));
+      Ui::AddImage(tag, Colors::Ribbon, Rounded(24));
+      Ui::AddLabel(Ui::Stretched("Label", tag->GetTransform()), last ? "+ a new hand" : "+ Hand",
+                   last ? 36 : 30, Color::White(), true);
+    }
     GameObject* done = Ui::Stretched("finishReward", d);
     Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);

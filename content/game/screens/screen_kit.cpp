@@ -525,6 +525,11 @@ Button* IconButton(const std::string& name, Transform* parent, Vector2 position,
   Picture("Icon", t, {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
   Button* button = AddButton(go, owner, std::move(onClick), press);
   button->SetTargetGraphic(face);
+  // Not usable yet (the first level's fire and hint): solid and only darker, never see-through
+  // over the claw and the scene behind it.
+  ColorBlock colors = button->GetColors();
+  colors.disabledColor = Color(0.62f, 0.6f, 0.66f, 1.0f);
+  button->SetColors(colors);
   return button;
 }
 
@@ -542,7 +547,7 @@ Text* CoinChip(const std::string& name, Transform* parent, Vector2 position,
   GameObject* go = Ui::Placed(name, parent, position, {330, 104});
   Ui::AddImage(go, chip, Rounded(52));
   Picture("CoinIcon", go->GetTransform(), {-115, 0}, {96, 96}, CoinSprite());
-  return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {40, 0}, {220, 96}), "0", 56,
+  return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {52, 0}, {210, 96}), "0", 56,
                       Color::White(), true, TextAnchor::MiddleLeft);
 }
 
