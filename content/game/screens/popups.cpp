@@ -322,12 +322,12 @@ GameObject* BuildReward(Transform* parent) {
   GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -240}, {960, 700});
   ui->m_PlusCoin = plus;
   Transform* p = plus->GetTransform();
-  ui->ratioCoin = Needle(p, {0, 190});
-  ui->m_txtCoinAds = CoinAmount("Offer", p, {0, -40}, 90, "m_txtCoinAds", 76, Colors::Video);
+  ui->ratioCoin = Needle(p, {0, 200});
+  ui->m_txtCoinAds = CoinAmount("Offer", p, {0, -55}, 90, "m_txtCoinAds", 76, Colors::Video);
   LabelButton(
-      "OnClickBtnAdsXCoin", p, {0, -180}, {560, kButtonHeight}, Colors::Video, "Claim", ui,
+      "OnClickBtnAdsXCoin", p, {0, -190}, {560, kButtonHeight}, Colors::Video, "Claim", ui,
       [ui] { ui->OnClickBtnAdsXCoin(); }, IconSprite(Icon::Video));
-  TextButton("OnClickBtnNoThanks", p, {0, -320}, "No, thanks", ui,
+  TextButton("OnClickBtnNoThanks", p, {0, -345}, "No, thanks", ui,
              [ui] { ui->OnClickBtnNoThanks(); });
 
   // Once settled, right under the progress to the next hand.
@@ -407,8 +407,8 @@ GameObject* BuildNewHand(Transform* parent) {
   ui->m_NewHand = offer;
   Transform* o = Card("Card", offer->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(o, size.y, "New Hand!", Colors::Win);
-  Picture("Glow", o, {0, 200}, {480, 480}, Ui::Circle(), Color::FromHex(0xfff0b3));
-  ui->img_AvatarHand = Picture("img_AvatarHand", o, {0, 200}, {380, 380}, Ui::ClawLogo());
+  Picture("Glow", o, {0, 225}, {440, 440}, Ui::Circle(), Color::FromHex(0xfff0b3));
+  ui->img_AvatarHand = Picture("img_AvatarHand", o, {0, 225}, {350, 350}, Ui::ClawLogo());
   Label("Offer", o, {0, -90}, {820, 130}, "Watch a video to add it\nto your collection", 50,
         Colors::Ink, true);
   LabelButton(
@@ -421,8 +421,8 @@ GameObject* BuildNewHand(Transform* parent) {
   ui->m_NewHanFree = free;
   Transform* f = Card("Card", free->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(f, size.y, "A Free Hand!", Colors::Go);
-  Picture("Glow", f, {0, 200}, {480, 480}, Ui::Circle(), Color::FromHex(0xd4f7e2));
-  Picture("Avatar", f, {0, 200}, {380, 380}, HandPicture(1),
+  Picture("Glow", f, {0, 225}, {440, 440}, Ui::Circle(), Color::FromHex(0xd4f7e2));
+  Picture("Avatar", f, {0, 225}, {350, 350}, HandPicture(1),
           HandPicture(1) == Ui::ClawLogo() ? Colors::Ribbon : Color::White());
   Label("Note", f, {0, -90}, {820, 130}, "A brand-new hand is yours.\nFind it in your inventory!",
         50, Colors::Ink, true);
@@ -438,8 +438,8 @@ GameObject* BuildBonusCoin(Transform* parent) {
   const Vector2 size{900, 940};
   Transform* c = Card("Card", root->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(c, size.y, "Free Coins", Colors::Win);
-  Picture("Coin", c, {0, 210}, {240, 240}, CoinSprite());
-  ui->txt_CoinBonus = Label("txt_CoinBonus", c, {0, 40}, {600, 110}, "0", 96, Colors::Video, true);
+  Picture("Coin", c, {0, 228}, {230, 230}, CoinSprite());
+  ui->txt_CoinBonus = Label("txt_CoinBonus", c, {0, 40}, {600, 130}, "0", 96, Colors::Video, true);
   ui->txt_Content = Label("txt_Content", c, {0, -70}, {820, 80}, "", 46, Colors::Ink, true);
   ui->btn_Ads = LabelButton(
       "btn_Ads", c, {0, -220}, {600, kButtonHeight + 10}, Colors::Video, "Watch", ui, [] {},
