@@ -4,6 +4,8 @@
 
 #include "app/script.hpp"
 
+#include <cstdlib>
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
@@ -20,6 +22,13 @@
 namespace App {
 
 using namespace Engine;
+
+namespace {
+
+// The game's clips are made at this rate, so the recording takes them sample for sample.
+constexpr int kRecordRate = 22050;
+
+}  // namespace
 
 std::string ApplyOptions(const Options& o) {
 #ifndef __EMSCRIPTEN__
@@ -70,6 +79,7 @@ bool Host::Start(World& world, std::string* error) {
   StartPlatform();
   if (options_.headless) {
     Audio::SetBackend(nullptr);
+    if (!options_.recordAudio.empty()) Audio::Silent()->StartRecording(kRecordRate);
     Renderer::SetBackend(nullptr);
     Log::Info("Headless: " + std::to_string(Screen::Width()) + "x" +
               std::to_string(Screen::Height()) + " at " +
@@ -97,7 +107,23 @@ bool Host::Start(World& world, std::string* error) {
     return false;
   }
   Renderer::SetBackend(std::move(renderer));
+#ifndef __EMSCRIPTEN__
+  // A device's mix goes to the file through OpenAL Soft's own wave writer, set before it opens.
+  if (!options_.recordAudio.empty()) {
+    const std::string conf = options_.recordAudio + ".alsoft.conf";
+    if (!Files::WriteAtomically(
+            conf, "[general]\ndrivers = wave\n[wave]\nfile = " + options_.recordAudio + "\n")) {
+      *error = "cannot write the sound recorder's settings '" + conf + "'";
+      return false;
+    }
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+#endif
   Audio::SetBackend(Platform::CreateAudioBackend());
+  // No device opened: the silent mix is the recording.
+  if (!options_.recordAudio.empty())
+    if (SilentAudioBackend* silent = Audio::Silent()) silent->StartRecording(kRecordRate);
   WireWindow(world);
   return true;
 }
@@ -160,6 +186,10 @@ int Host::Finish(World& world, ScriptDriver* script, bool limitReached) {
   if (script != nullptr && limitReached && !Application::IsQuitRequested())
     script->FailUnfinished();
   world.SendApplicationQuit();
+  if (SilentAudioBackend* silent = Audio::Silent();
+      silent != nullptr && silent->RecordingRate() > 0 &&
+      !WriteWaveFile(options_.recordAudio, silent->Recording(), silent->RecordingRate()))
+    Log::Error("Cannot write the sound recording '" + options_.recordAudio + "'");
   return Application::ExitCode();
 }
 

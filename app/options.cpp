@@ -140,6 +140,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.logFile = v;
          return "";
        }},
+      {"--record-audio",
+       [&](const std::string& v) -> std::string {
+#ifdef __EMSCRIPTEN__
+         (void)v;
+         return "--record-audio is not available in the browser";
+#else
+         if (v.empty()) return "--record-audio needs a file";
+         o.recordAudio = v;
+         return "";
+#endif
+       }},
       {"--screenshot-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--screenshot-dir needs a directory";
@@ -260,6 +271,9 @@ std::string UsageText(const std::string& program) {
          "                         game.log in the data directory)\n"
          "  --verbose              print every log line on the terminal too (by default it\n"
          "                         shows only warnings and errors)\n"
+         "  --record-audio FILE    record what the game sounds like into FILE (a wave file): the\n"
+         "                         mix of the silent backend when headless, OpenAL Soft's in a\n"
+         "                         window\n"
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
