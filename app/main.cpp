@@ -53,6 +53,12 @@ int main(int argc, char** argv) {
       Engine::Log::Error(error);
       return App::kExitScriptFailed;
     }
+    // A run with nothing to do would never end headless.
+    if (script->Steps().empty()) {
+      std::fprintf(stderr, "%s: the script '%s' has no steps\n", program.c_str(),
+                   options.scriptFile.c_str());
+      return App::kExitBadArguments;
+    }
     script->SetScreenshotDir(options.screenshotDir);
   }
 

@@ -73,28 +73,15 @@ PersistentDataPtr Store200() {
 }
 
 // The engine's files without any flush to disk.
-class UnflushedFiles : public IStorageFiles {
+class UnflushedFiles : public EngineStorageFiles {
  public:
-  bool Exists(const std::string& p) override { return real_->Exists(p); }
-  bool CreateDirectories(const std::string& p, std::string* e) override {
-    return real_->CreateDirectories(p, e);
-  }
-  std::optional<std::string> Read(const std::string& p, size_t max, std::string* e) override {
-    return real_->Read(p, max, e);
-  }
   bool WriteAndSync(const std::string& p, std::string_view data, std::string*) override {
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
     if (fd >= 0) ::close(fd);
     return ok;
   }
-  bool Rename(const std::string& f, const std::string& t, std::string* e) override {
-    return real_->Rename(f, t, e);
-  }
-  bool Remove(const std::string& p, std::string* e) override { return real_->Remove(p, e); }
-
- private:
-  std::shared_ptr<IStorageFiles> real_ = DefaultStorageFiles();
+  bool SyncDirectory(const std::string&, std::string*) override { return true; }
 };
 
 void BM_StoreEncode(benchmark::State& state) {

@@ -2,6 +2,8 @@
 // built-in copies.
 #include "content/data_files.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
 
@@ -20,13 +22,11 @@ std::string& Directory() {
 
 // The override directory's copy of `name`, when it holds one that can be read.
 std::optional<std::string> Replacement(std::string_view name, size_t limit, const char* what) {
-  const std::string& dir = Directory();
-  if (dir.empty()) return std::nullopt;
-  const std::string path = Engine::Files::Join(dir, name);
-  if (!Engine::Files::Exists(path)) return std::nullopt;
+  const std::optional<std::string> path = ReplacementPath(name);
+  if (!path) return std::nullopt;
   std::string error;
-  if (auto text = Engine::Files::ReadAtMost(path, limit, &error)) return text;
-  Engine::Log::Error(std::string("Cannot read the ") + what + " '" + path + "' (" + error +
+  if (auto text = Engine::Files::ReadAtMost(*path, limit, &error)) return text;
+  Engine::Log::Error(std::string("Cannot read the ") + what + " '" + *path + "' (" + error +
                      "); the built-in one is used");
   return std::nullopt;
 }
@@ -44,8 +44,20 @@ std::optional<std::string_view> BuiltIn(std::string_view name) {
   return Find(detail::kFiles, detail::kFilesCount, name);
 }
 
+std::optional<std::string> ReplacementPath(std::string_view name) {
+  const std::string& dir = Directory();
+  if (dir.empty()) return std::nullopt;
+  std::string path = Engine::Files::Join(dir, name);
+  if (!Engine::Files::Exists(path)) return std::nullopt;
+  return path;
+}
+
 std::optional<std::string> Text(std::string_view name) {
-  if (auto replaced = Replacement(name, kMaxTableBytes, "data table")) return replaced;
+  if (auto replaced = Replacement(name, kMaxTableBytes, "data table")) {
+    if (nlohmann::json::accept(*replaced)) return replaced;
+    Engine::Log::Error("Cannot read the data table '" + ReplacementPath(name).value_or("") +
+                       "' (it is not JSON); the built-in one is used");
+  }
   if (auto builtIn = BuiltIn(name)) return std::string(*builtIn);
   return std::nullopt;
 }

@@ -11,8 +11,11 @@
 namespace Content::Data {
 
 // The table's text by file name ("ads.json"): the replacement's when the override directory
-// holds one that can be read, otherwise the built-in one. Nothing for a name that is neither.
+// holds one that can be read and is JSON, otherwise (logged, naming the file) the built-in one.
+// Nothing for a name that is neither.
 std::optional<std::string> Text(std::string_view name);
+// Where the replacement of a table is, when the override directory holds one.
+std::optional<std::string> ReplacementPath(std::string_view name);
 // The built-in text only; nothing for an unknown name.
 std::optional<std::string_view> BuiltIn(std::string_view name);
 // The built-in tables' names, sorted.

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   gnuplot-nox
   clang-14 libclang-rt-14-dev
+  strace
 )
 
 missing=()

@@ -1,6 +1,7 @@
 // The game's content entry point.
 #include "content/game/game.hpp"
 
+#include "content/game/level_data.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
@@ -12,6 +13,7 @@
 #include "framework/variables/game_data_store.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/launch/launchers.hpp"
+#include "game/save/game_data.hpp"
 #include "game/screens/home.hpp"
 
 namespace Content::Game {
@@ -50,6 +52,12 @@ void Start(const StartOptions& options) {
   Velora::DataRealTime::OpenLevelRun = options.levelRun;
   Register();
   Quillmoor::Variables::SavableStore::Use(&Quillmoor::Variables::GameDataStore::Instance());
+  // The save record is held to the maps and hand types the tables give.
+  DataLocal::RecordRules rules;
+  rules.maps = static_cast<int>(Level::Levels().size());
+  for (const Level::HandType& hand : Level::Hands())
+    rules.handIds.push_back(hand.Id);
+  DataLocal::GameData::SetRules(std::move(rules));
   Brindle::Launcher::UseSaveRecord();
   // The runner drives every tween (the loading screen's among them) from the first frame.
   Shared<Quillmoor::Core::Ticker>(kTickerAsset)->Validate();

@@ -161,22 +161,35 @@ struct Tables {
   bool loaded = false;
 };
 
+// A table read from its text; when a replacement gives nothing the game can play with, the
+// built-in one is read instead, with an error naming the replacement.
+template <class T, class Parse, class Usable>
+T ReadTable(const char* name, Parse parse, Usable usable) {
+  std::vector<std::string> errors;
+  T table = parse(TableText(name), &errors);
+  Report(name, errors);
+  const std::optional<std::string> replacement = Data::ReplacementPath(name);
+  if (usable(table) || !replacement) return table;
+  Engine::Log::Error("The data table '" + *replacement +
+                     "' gives nothing to play with; the built-in one is used");
+  errors.clear();
+  table = parse(std::string(Data::BuiltIn(name).value_or("{}")), &errors);
+  Report(name, errors);
+  return table;
+}
+
 Tables& Loaded() {
   static Tables tables;
   if (!tables.loaded) {
     tables.loaded = true;
-    std::vector<std::string> errors;
-    tables.levels = ParseLevels(TableText("levels.json"), &errors);
-    Report("levels.json", errors);
-    errors.clear();
-    tables.turns = ParseTurnTables(TableText("turn_tables.json"), &errors);
-    Report("turn_tables.json", errors);
-    errors.clear();
-    tables.hands = ParseHands(TableText("hands.json"), &errors);
-    Report("hands.json", errors);
-    errors.clear();
-    tables.prices = ParsePriceLists(TableText("price_lists.json"), &errors);
-    Report("price_lists.json", errors);
+    tables.levels = ReadTable<std::vector<LevelLayout>>("levels.json", ParseLevels,
+                                                        [](const auto& l) { return !l.empty(); });
+    tables.turns = ReadTable<TurnTables>("turn_tables.json", ParseTurnTables,
+                                         [](const auto& t) { return !t.base.empty(); });
+    tables.hands = ReadTable<std::vector<HandType>>("hands.json", ParseHands,
+                                                    [](const auto& h) { return h.size() >= 2; });
+    tables.prices = ReadTable<PriceLists>("price_lists.json", ParsePriceLists,
+                                          [](const auto&) { return true; });
   }
   return tables;
 }

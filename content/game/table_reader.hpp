@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -85,9 +87,9 @@ class Reader {
       return fallback;
     }
     const json& v = At(key);
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number()) {
-      Fail(std::string("\"") + key + "\" must be [x, y, z]");
+    if (!v.is_array() || v.size() != 3 || !Coordinate(v[0]) || !Coordinate(v[1]) ||
+        !Coordinate(v[2])) {
+      Fail(std::string("\"") + key + "\" must be [x, y, z], each within a million");
       return fallback;
     }
     return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
@@ -95,9 +97,10 @@ class Reader {
   Engine::Vector2 Vec2(const char* key, Engine::Vector2 fallback) {
     if (!Has(key)) return fallback;
     const json& v = At(key);
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
+    if (!v.is_array() || v.size() != 2 || !Coordinate(v[0]) || !Coordinate(v[1]) ||
         v[0].get<double>() <= 0 || v[1].get<double>() <= 0) {
-      Fail(std::string("\"") + key + "\" must be [width, depth], both above 0");
+      Fail(std::string("\"") + key +
+           "\" must be [width, depth], both above 0 and within a million");
       return fallback;
     }
     return {v[0].get<float>(), v[1].get<float>()};
@@ -148,6 +151,10 @@ class Reader {
   }
 
  private:
+  // A number a position or size can hold (a float far out of range does not convert).
+  static bool Coordinate(const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= 1e6;
+  }
   const json& j_;
   std::string where_;
   std::vector<std::string>* errors_;

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <type_traits>
 
 #include "content/data_files.hpp"
 #include "content/humans/human_models.hpp"
 #include "engine/core/asset.hpp"
 #include "engine/core/log.hpp"
+#include "framework/utils/json_field.hpp"
 #include "game/baked_animation/transform_to_texture.hpp"
 
 namespace Content::Humans {
@@ -107,10 +110,18 @@ template <class T>
 bool Read(const ordered_json& j, const char* key, T* out, std::string* error) {
   auto it = j.find(key);
   if (it == j.end()) return Fail(error, std::string("needs \"") + key + "\"");
-  try {
-    *out = it->get<T>();
-  } catch (const nlohmann::json::exception&) {
-    return Fail(error, std::string("\"") + key + "\" has the wrong type");
+  const std::string wrong = std::string("\"") + key + "\" has the wrong type";
+  // A number out of the field's range does not convert: it is of the wrong type too.
+  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+    std::optional<T> n = Quillmoor::Utils::JsonNumber<T>(*it);
+    if (!n) return Fail(error, wrong);
+    *out = *n;
+  } else {
+    try {
+      *out = it->get<T>();
+    } catch (const nlohmann::json::exception&) {
+      return Fail(error, wrong);
+    }
   }
   return true;
 }

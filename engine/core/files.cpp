@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -115,8 +116,7 @@ bool WriteAtomically(const std::string& path, std::string_view data, std::string
     ::unlink(tmp.c_str());
     return false;
   }
-  SyncDirectory(DirectoryOf(path));
-  return true;
+  return SyncDirectory(DirectoryOf(path), error);
 }
 
 bool Exists(const std::string& path) {
@@ -176,11 +176,42 @@ void SetChangeHook(ChangeHook hook) {
   g_changeHook.store(hook, std::memory_order_release);
 }
 
-void SyncDirectory(const std::string& dir) {
+bool SyncDirectory(const std::string& dir, std::string* error) {
+#ifdef __EMSCRIPTEN__
+  // The browser's files live in memory until web_storage copies them out; there is no disk.
+  (void)dir;
+  (void)error;
+  return true;
+#else
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
+  if (fd < 0) {
+    SetError(error, ErrnoText("Cannot open the directory", dir));
+    return false;
+  }
+  const bool ok = ::fsync(fd) == 0;
+  if (!ok) SetError(error, ErrnoText("Cannot flush the directory", dir));
   ::close(fd);
+  return ok;
+#endif
+}
+
+std::optional<std::string> KeepAside(const std::string& path, int keep, std::string* error) {
+  const std::string bad = path + ".bad";
+  auto nth = [&](int n) { return n == 0 ? bad : bad + "." + std::to_string(n); };
+  keep = std::max(keep, 1);
+  Remove(nth(keep - 1));
+  for (int n = keep - 2; n >= 0; --n)
+    if (Exists(nth(n)) && !Rename(nth(n), nth(n + 1), error)) return std::nullopt;
+  // A second name for the same bytes costs nothing and survives the replacement of `path`;
+  // where links are not to be had (the browser's files), the bytes are copied.
+  if (::link(path.c_str(), bad.c_str()) == 0) {
+    Changed(bad);
+  } else {
+    auto bytes = ReadAll(path, error);
+    if (!bytes || !WriteAndSync(bad, *bytes, error)) return std::nullopt;
+  }
+  if (!SyncDirectory(DirectoryOf(bad), error)) return std::nullopt;
+  return bad;
 }
 
 }  // namespace Engine::Files

@@ -17,6 +17,7 @@ std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
 bool WriteAndSync(const std::string& path, std::string_view data, std::string* error = nullptr);
 // Replaces `path` so that a crash leaves the old or the new file, never a torn one: writes a
 // temporary file in the same directory, flushes it, renames it over `path`, flushes the directory.
+// False when any step fails, the directory flush included (the new file may then not last).
 bool WriteAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);
@@ -26,8 +27,14 @@ bool Remove(const std::string& path, std::string* error = nullptr);
 // `dir` and `name` joined with one "/".
 std::string Join(std::string_view dir, std::string_view name);
 std::string DirectoryOf(const std::string& path);
-// Flushes a directory's entries (after a rename) to disk.
-void SyncDirectory(const std::string& dir);
+// Flushes a directory's entries (after a rename) to disk; false with `error` when it fails.
+bool SyncDirectory(const std::string& dir, std::string* error = nullptr);
+
+// Keeps the bytes of `path`, which is about to be replaced, beside it as `path` + ".bad"; the
+// copies kept before move on to ".bad.1", ".bad.2" ... and only the newest `keep` stay. The
+// name the bytes are kept under, or nothing (with `error`) when they could not be kept.
+std::optional<std::string> KeepAside(const std::string& path, int keep = 3,
+                                     std::string* error = nullptr);
 
 // Called with the path after every successful write, rename, removal or directory creation
 // above, on the thread that made it; null (the default) calls nothing. The web build copies the

@@ -1,8 +1,12 @@
 // The preference store, kept as one JSON file in the data directory.
 #include "engine/core/prefs.hpp"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <variant>
 
 #include "engine/core/application.hpp"
@@ -26,6 +30,32 @@ PrefsState& P() {
   return state;
 }
 
+// The value of one entry ({"type": ..., "value": ...}), or nothing when it cannot be read.
+std::optional<Value> ReadEntry(const nlohmann::json& entry) {
+  if (!entry.is_object()) return std::nullopt;
+  auto type = entry.find("type"), value = entry.find("value");
+  if (type == entry.end() || value == entry.end() || !type->is_string()) return std::nullopt;
+  const std::string& kind = type->get_ref<const std::string&>();
+  if (kind == "string" && value->is_string()) return Value(value->get<std::string>());
+  if (kind == "int" && value->is_number_integer()) {
+    const int64_t i = value->get<int64_t>();
+    if (i >= INT32_MIN && i <= INT32_MAX) return Value(static_cast<int>(i));
+  }
+  if (kind == "float" && value->is_number()) {
+    const double d = value->get<double>();
+    if (std::fabs(d) <= FLT_MAX) return Value(static_cast<float>(d));
+  }
+  return std::nullopt;
+}
+
+void KeepAside(const std::string& path) {
+  std::string error;
+  if (auto kept = Files::KeepAside(path, Prefs::kKeptBadFiles, &error))
+    Log::Warning("The preferences file as it was is kept as " + *kept);
+  else
+    Log::Error("The preferences file '" + path + "' could not be kept aside: " + error);
+}
+
 void EnsureLoaded() {
   PrefsState& p = P();
   std::string path = Prefs::FilePath();
@@ -35,28 +65,33 @@ void EnsureLoaded() {
   p.values.clear();
   if (!Files::Exists(path)) return;
   std::string error;
-  auto text = Files::ReadAll(path, &error);
+  auto text = Files::ReadAtMost(path, Prefs::kMaxFileBytes, &error);
   if (!text) {
     Log::Error("Preferences could not be read, starting empty: " + error);
+    KeepAside(path);
     return;
   }
-  try {
-    auto doc = nlohmann::json::parse(*text);
-    if (!doc.is_object()) throw std::runtime_error("not an object");
-    for (auto& [key, entry] : doc.items()) {
-      const std::string& type = entry.at("type").get_ref<const std::string&>();
-      const auto& v = entry.at("value");
-      if (type == "string")
-        p.values[key] = v.get<std::string>();
-      else if (type == "int")
-        p.values[key] = v.get<int>();
-      else if (type == "float")
-        p.values[key] = v.get<float>();
-    }
-  } catch (const std::exception& e) {
-    p.values.clear();
-    Log::Error("Preferences file '" + path + "' is unreadable, starting empty: " + e.what());
+  const auto doc = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+  text.reset();
+  if (!doc.is_object()) {
+    Log::Error("Preferences file '" + path + "' is unreadable, starting empty: " +
+               (doc.is_discarded() ? "it is not JSON" : "it is not a JSON object"));
+    KeepAside(path);
+    return;
   }
+  // One entry that cannot be read costs that entry only.
+  bool dropped = false;
+  for (const auto& [key, entry] : doc.items()) {
+    if (auto value = ReadEntry(entry)) {
+      p.values[key] = std::move(*value);
+      continue;
+    }
+    Log::Warning("Preferences file '" + path + "': the entry '" + key +
+                 "' cannot be read and is left out");
+    dropped = true;
+  }
+  // The next save writes the file without them.
+  if (dropped) KeepAside(path);
 }
 
 template <class T>

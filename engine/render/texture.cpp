@@ -1,26 +1,12 @@
-// Texture pixels and image coding through stb_image / stb_image_write.
+// Texture pixels, with PNG coding through png_codec.
 #include "engine/render/texture.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "engine/core/files.hpp"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+#include "engine/render/png_codec.hpp"
 
 namespace Engine {
 
@@ -28,9 +14,17 @@ namespace {
 void SetError(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what;
 }
-void AppendBytes(void* context, void* data, int size) {
-  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                             static_cast<size_t>(size));
+static_assert(sizeof(Color32) == 4, "pixels are copied as RGBA bytes");
+
+bool Load(Texture2D& texture, std::string_view bytes, int maxDimension, std::string* error) {
+  std::optional<Png::Image> image =
+      Png::Decode(bytes, std::min(maxDimension, Texture2D::kMaxDimension), error);
+  if (!image) return false;
+  texture.Resize(image->width, image->height);
+  std::memcpy(texture.MutablePixels().data(), image->rgba.get(),
+              texture.MutablePixels().size() * sizeof(Color32));
+  texture.Apply();
+  return true;
 }
 }  // namespace
 
@@ -46,68 +40,16 @@ std::shared_ptr<Texture2D> Texture2D::Create(int width, int height, Color32 fill
 std::shared_ptr<Texture2D> Texture2D::Decode(std::string_view bytes, std::string* error,
                                              int maxDimension) {
   auto tex = std::make_shared<Texture2D>(0, 0);
-  std::string err;
-  int w = 0, h = 0, comp = 0;
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
-    SetError(error, "The image is empty or too large to decode");
-    return nullptr;
-  }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  int len = static_cast<int>(bytes.size());
-  // Check the declared size before decoding, so a hostile header cannot take the memory.
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp)) {
-    SetError(error, std::string("Not a PNG or JPEG image: ") + stbi_failure_reason());
-    return nullptr;
-  }
-  if (w <= 0 || h <= 0 || w > maxDimension || h > maxDimension) {
-    SetError(error, "The image is " + std::to_string(w) + "x" + std::to_string(h) +
-                        ", over the limit of " + std::to_string(maxDimension) + " pixels a side");
-    return nullptr;
-  }
-  if (!tex->LoadImage(bytes, &err)) {
-    SetError(error, err);
-    return nullptr;
-  }
+  if (!Load(*tex, bytes, maxDimension, error)) return nullptr;
   return tex;
 }
 
 bool Texture2D::LoadImage(std::string_view bytes, std::string* error) {
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) {
-    SetError(error, "The image is empty or too large to decode");
-    return false;
-  }
-  const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-  int len = static_cast<int>(bytes.size());
-  int w = 0, h = 0, comp = 0;
-  if (!stbi_info_from_memory(data, len, &w, &h, &comp) || w <= 0 || h <= 0 || w > kMaxDimension ||
-      h > kMaxDimension) {
-    SetError(error,
-             "Not a decodable image within " + std::to_string(kMaxDimension) + " pixels a side");
-    return false;
-  }
-  stbi_set_flip_vertically_on_load_thread(1);  // Row 0 is the bottom.
-  stbi_uc* px = stbi_load_from_memory(data, len, &w, &h, &comp, 4);
-  stbi_set_flip_vertically_on_load_thread(0);
-  if (px == nullptr) {
-    SetError(error, std::string("The image could not be decoded: ") + stbi_failure_reason());
-    return false;
-  }
-  width_ = w;
-  height_ = h;
-  pixels_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-  std::memcpy(pixels_.data(), px, pixels_.size() * 4);
-  stbi_image_free(px);
-  Apply();
-  return true;
+  return Load(*this, bytes, kMaxDimension, error);
 }
 
 std::string Texture2D::EncodePNG() const {
-  std::string out;
-  if (width_ == 0 || height_ == 0) return out;
-  stbi_flip_vertically_on_write(1);
-  stbi_write_png_to_func(AppendBytes, &out, width_, height_, 4, pixels_.data(), width_ * 4);
-  stbi_flip_vertically_on_write(0);
-  return out;
+  return Png::Encode(reinterpret_cast<const uint8_t*>(pixels_.data()), width_, height_);
 }
 
 bool Texture2D::SavePNG(const std::string& path, std::string* error) const {

@@ -18,15 +18,17 @@ enum class WrapMode { Clamp, Repeat };
 class Texture2D {
  public:
   // Decoded images larger than this on a side are refused before any pixel memory is taken.
-  static constexpr int kMaxDimension = 8192;
+  static constexpr int kMaxDimension = 4096;
 
   Texture2D(int width, int height, Color32 fill = Color32(255, 255, 255, 255));
   static std::shared_ptr<Texture2D> Create(int width, int height,
                                            Color32 fill = Color32(255, 255, 255, 255));
-  // Decodes PNG (or JPEG, as a web service may send) bytes; null with `error` set on failure.
+  // Decodes PNG bytes (see png_codec.hpp: every chunk is checked and the memory a decode may take
+  // is fixed by the header before any is taken); null with `error` set on failure. Pictures over
+  // `maxDimension` (at most kMaxDimension) pixels a side are refused.
   static std::shared_ptr<Texture2D> Decode(std::string_view bytes, std::string* error = nullptr,
                                            int maxDimension = kMaxDimension);
-  // Replaces size and pixels with the decoded image; false (content unchanged) on failure.
+  // Replaces size and pixels with the decoded PNG; false (content unchanged) on failure.
   bool LoadImage(std::string_view bytes, std::string* error = nullptr);
   // PNG bytes of the current pixels (row 0 written last, so the file shows the texture upright).
   std::string EncodePNG() const;

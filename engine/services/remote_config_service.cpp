@@ -106,18 +106,65 @@ LocalRemoteConfigService::LocalRemoteConfigService(Settings settings)
 
 LocalRemoteConfigService::~LocalRemoteConfigService() = default;
 
+namespace RemoteConfigFiles {
+
+bool ParseServer(std::string_view text, const std::string& source,
+                 std::map<std::string, std::string>& out, std::string& error) {
+  if (text.size() > LocalRemoteConfigService::kMaxFileBytes) {
+    error = "the remote configuration '" + source + "' is larger than " +
+            std::to_string(LocalRemoteConfigService::kMaxFileBytes) + " bytes";
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) {
+    error = "the remote configuration '" + source + "' is not a JSON object of keys to texts";
+    return false;
+  }
+  for (auto& [key, value] : j.items()) {
+    if (key.empty()) {
+      Log::Error("Remote configuration: an entry with an empty key is ignored");
+      continue;
+    }
+    if (!value.is_string()) {
+      Log::Error("Remote configuration: the value of '" + key + "' is not a text and is ignored");
+      continue;
+    }
+    std::string entry = value.get<std::string>();
+    if (entry.size() > LocalRemoteConfigService::kMaxValueBytes) {
+      Log::Error("Remote configuration: the value of '" + key + "' is larger than " +
+                 std::to_string(LocalRemoteConfigService::kMaxValueBytes) +
+                 " bytes and is ignored");
+      continue;
+    }
+    out[key] = std::move(entry);
+  }
+  return true;
+}
+
+std::optional<std::map<std::string, std::string, std::less<>>> ParseActivated(
+    std::string_view text) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return std::nullopt;
+  std::map<std::string, std::string, std::less<>> values;
+  for (auto& [key, value] : j.items())
+    if (value.is_string()) values[key] = value.get<std::string>();
+  return values;
+}
+
+}  // namespace RemoteConfigFiles
+
 void LocalRemoteConfigService::LoadStore() {
   if (!Files::Exists(settings_.storeFile)) return;
   std::string error;
-  auto text = Files::ReadAll(settings_.storeFile, &error);
-  nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-  if (!j.is_object()) {
+  // Written from at most one server answer, with indentation added.
+  auto text = Files::ReadAtMost(settings_.storeFile, 2 * kMaxFileBytes, &error);
+  auto values = text ? RemoteConfigFiles::ParseActivated(*text) : std::nullopt;
+  if (!values) {
     Log::Error("The activated remote configuration '" + settings_.storeFile +
                "' cannot be read; the defaults are used until the next activation");
     return;
   }
-  for (auto& [key, value] : j.items())
-    if (value.is_string()) active_[key] = value.get<std::string>();
+  active_ = std::move(*values);
 }
 
 bool LocalRemoteConfigService::ReadServer(std::map<std::string, std::string>& out,
@@ -137,41 +184,14 @@ bool LocalRemoteConfigService::ReadServer(std::map<std::string, std::string>& ou
       return false;
     }
     std::string readError;
-    text = Files::ReadAll(settings_.serverFile, &readError);
+    text = Files::ReadAtMost(settings_.serverFile, kMaxFileBytes, &readError);
     if (!text) {
       error = "the remote configuration server '" + settings_.serverFile +
               "' cannot be read: " + readError;
       return false;
     }
   }
-  if (text->size() > kMaxFileBytes) {
-    error = "the remote configuration '" + source + "' is larger than " +
-            std::to_string(kMaxFileBytes) + " bytes";
-    return false;
-  }
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-  if (!j.is_object()) {
-    error = "the remote configuration '" + source + "' is not a JSON object of keys to texts";
-    return false;
-  }
-  for (auto& [key, value] : j.items()) {
-    if (key.empty()) {
-      Log::Error("Remote configuration: an entry with an empty key is ignored");
-      continue;
-    }
-    if (!value.is_string()) {
-      Log::Error("Remote configuration: the value of '" + key + "' is not a text and is ignored");
-      continue;
-    }
-    std::string text = value.get<std::string>();
-    if (text.size() > kMaxValueBytes) {
-      Log::Error("Remote configuration: the value of '" + key + "' is larger than " +
-                 std::to_string(kMaxValueBytes) + " bytes and is ignored");
-      continue;
-    }
-    out[key] = std::move(text);
-  }
-  return true;
+  return RemoteConfigFiles::ParseServer(*text, source, out, error);
 }
 
 void LocalRemoteConfigService::SetDefaultsAsync(

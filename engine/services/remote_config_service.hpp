@@ -67,6 +67,19 @@ class IRemoteConfigService {
   virtual RemoteConfigValue GetValue(std::string_view key) const = 0;
 };
 
+// The two files of the local service, read from their text (the readers the fuzz targets try).
+namespace RemoteConfigFiles {
+// The server's answer, a JSON object of key to text: entries with an empty key, a value that is
+// not a text or one over kMaxValueBytes are left out (logged). False with `error` set when the
+// text is no such object or is over kMaxFileBytes; `source` names it in messages.
+bool ParseServer(std::string_view text, const std::string& source,
+                 std::map<std::string, std::string>& out, std::string& error);
+// The activated values kept for the next run; nothing when the text is not a JSON object
+// (entries that are not texts are left out).
+std::optional<std::map<std::string, std::string, std::less<>>> ParseActivated(
+    std::string_view text);
+}  // namespace RemoteConfigFiles
+
 class LocalRemoteConfigService : public IRemoteConfigService {
  public:
   // Limits on what the "server" may send.
@@ -78,7 +91,7 @@ class LocalRemoteConfigService : public IRemoteConfigService {
     // The server's answer given inline (a JSON object of key to text), used when no file is
     // set; both empty: a fetch fails.
     std::string serverText;
-    std::string storeFile;   // remote_config/activated.json in the data directory when empty.
+    std::string storeFile;  // remote_config/activated.json in the data directory when empty.
     double latencySeconds = 0.3;
   };
   LocalRemoteConfigService();

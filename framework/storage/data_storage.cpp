@@ -8,6 +8,7 @@
 
 #include "engine/core/application.hpp"
 #include "engine/core/files.hpp"
+#include "engine/core/log.hpp"
 #include "framework/debug/quillog.hpp"
 #include "framework/storage/persistent_data_format.hpp"
 
@@ -15,33 +16,37 @@ namespace Quillmoor::DataStorage {
 
 using DebugUtils::Quillog;
 
-namespace {
-
-class EngineFiles : public IStorageFiles {
- public:
-  bool Exists(const std::string& path) override { return Engine::Files::Exists(path); }
-  bool CreateDirectories(const std::string& path, std::string* error) override {
-    return Engine::Files::CreateDirectories(path, error);
-  }
-  std::optional<std::string> Read(const std::string& path, size_t maxBytes,
-                                  std::string* error) override {
-    return Engine::Files::ReadAtMost(path, maxBytes, error);
-  }
-  bool WriteAndSync(const std::string& path, std::string_view data, std::string* error) override {
-    return Engine::Files::WriteAndSync(path, data, error);
-  }
-  bool Rename(const std::string& from, const std::string& to, std::string* error) override {
-    return Engine::Files::Rename(from, to, error);
-  }
-  bool Remove(const std::string& path, std::string* error) override {
-    return Engine::Files::Remove(path, error);
-  }
-};
-
-}  // namespace
+bool EngineStorageFiles::Exists(const std::string& path) {
+  return Engine::Files::Exists(path);
+}
+bool EngineStorageFiles::CreateDirectories(const std::string& path, std::string* error) {
+  return Engine::Files::CreateDirectories(path, error);
+}
+std::optional<std::string> EngineStorageFiles::Read(const std::string& path, size_t maxBytes,
+                                                    std::string* error) {
+  return Engine::Files::ReadAtMost(path, maxBytes, error);
+}
+bool EngineStorageFiles::WriteAndSync(const std::string& path, std::string_view data,
+                                      std::string* error) {
+  return Engine::Files::WriteAndSync(path, data, error);
+}
+bool EngineStorageFiles::Rename(const std::string& from, const std::string& to,
+                                std::string* error) {
+  return Engine::Files::Rename(from, to, error);
+}
+bool EngineStorageFiles::Remove(const std::string& path, std::string* error) {
+  return Engine::Files::Remove(path, error);
+}
+bool EngineStorageFiles::SyncDirectory(const std::string& dir, std::string* error) {
+  return Engine::Files::SyncDirectory(dir, error);
+}
+std::optional<std::string> EngineStorageFiles::KeepAside(const std::string& path,
+                                                         std::string* error) {
+  return Engine::Files::KeepAside(path, DataStorage::kKeptBadFiles, error);
+}
 
 std::shared_ptr<IStorageFiles> DefaultStorageFiles() {
-  static const std::shared_ptr<IStorageFiles> files = std::make_shared<EngineFiles>();
+  static const std::shared_ptr<IStorageFiles> files = std::make_shared<EngineStorageFiles>();
   return files;
 }
 
@@ -57,30 +62,46 @@ void DataStorage::LoadFromDisk() {
   const std::string dir = Engine::Files::DirectoryOf(path);
   if (!files_->Exists(dir) && !files_->CreateDirectories(dir, &error)) Quillog::LogError(error);
 
-  std::string readFrom = path;
   const std::string backup = BackupPath();
-  if (files_->Exists(backup) && !files_->Exists(path)) {
-    Quillog::LogErrorFormat("Recover {0} from {1}", path, backup);
-    // Should the rename fail, the backup is still whole: read it where it is.
-    if (!files_->Rename(backup, path, &error)) {
-      Quillog::LogError(error);
-      readFrom = backup;
-    }
+  if (files_->Exists(path)) {
+    if ((data = ReadStore(path))) return;
+    KeepAside(path);
   }
-  if (!files_->Exists(readFrom)) return;
-
-  auto bytes = files_->Read(readFrom, kMaxFileBytes, &error);
-  if (!bytes) {
-    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", path, error,
-                            "while reading the file");
+  // An interrupted save leaves the backup alone; a data file that cannot be read is no better.
+  if (!files_->Exists(backup)) return;
+  Quillog::LogErrorFormat("Recover {0} from {1}", path, backup);
+  data = ReadStore(backup);
+  if (!data) {
+    KeepAside(backup);
     return;
   }
+  // Should the rename fail, the backup is still whole where it is, and the next save keeps it.
+  if (!files_->Rename(backup, path, &error)) Quillog::LogError(error);
+}
+
+PersistentDataPtr DataStorage::ReadStore(const std::string& file) {
+  std::string error;
+  auto bytes = files_->Read(file, kMaxFileBytes, &error);
+  if (!bytes) {
+    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", file, error,
+                            "while reading the file");
+    return nullptr;
+  }
   try {
-    data = BinaryFormat::Deserialize(*bytes);
+    return BinaryFormat::Deserialize(*bytes);
   } catch (const Nrbf::FormatError& e) {
-    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", path, std::string(e.what()),
+    Quillog::LogErrorFormat("Exception deserialize {0}: {1} {2}", file, std::string(e.what()),
                             "while decoding the records");
   }
+  return nullptr;
+}
+
+void DataStorage::KeepAside(const std::string& file) {
+  std::string error;
+  if (auto kept = files_->KeepAside(file, &error))
+    Quillog::LogFormat("The unreadable store {0} is kept as {1}", file, *kept);
+  else
+    Quillog::LogErrorFormat("The unreadable store {0} could not be kept aside: {1}", file, error);
 }
 
 void DataStorage::Load(IDataPersistent& target, bool root) {
@@ -118,14 +139,20 @@ bool DataStorage::Save() {
 
   // The directory was made when the store was opened. Renaming over the backup replaces any
   // old one in the same step as deleting it first would.
-  const std::string backup = BackupPath(), temp = TempPath();
+  const std::string backup = BackupPath(), temp = TempPath(),
+                    dir = Engine::Files::DirectoryOf(path);
   if (files_->Exists(path) && !files_->Rename(path, backup, &error))
     return step = "while moving the store to the backup", fail();
   if (!files_->WriteAndSync(temp, bytes, &error))
     return step = "while writing the temporary file", fail();
   if (!files_->Rename(temp, path, &error))
     return step = "while renaming the temporary file", fail();
-  if (!files_->Remove(backup, &error)) return step = "while deleting the backup", fail();
+  // Until the new name is on disk the backup is the store a power cut leaves, so it stays.
+  if (!files_->SyncDirectory(dir, &error)) return step = "while flushing the directory", fail();
+  // A backup that outlives the save is harmless: the data file wins over it at the next load.
+  if (!files_->Remove(backup, &error))
+    Engine::Log::Warning("Saving " + path + ": the previous store " + backup + " is left behind (" +
+                         error + "); the next save replaces it");
   Quillog::LogFormat("Saving {0} successfully", path);
   return true;
 }

@@ -27,18 +27,37 @@ class IStorageFiles {
   virtual bool Rename(const std::string& from, const std::string& to, std::string* error) = 0;
   // True when the file is gone afterwards (also when it never existed).
   virtual bool Remove(const std::string& path, std::string* error) = 0;
+  // Flushes the directory's entries (after renames) to disk.
+  virtual bool SyncDirectory(const std::string& dir, std::string* error) = 0;
+  // Keeps the bytes of `path` beside it before it is replaced; the name they are kept under.
+  virtual std::optional<std::string> KeepAside(const std::string& path, std::string* error) = 0;
 };
 
-// The engine's files.
+// The engine's files; derive from it to change one operation (tests, benchmarks).
+class EngineStorageFiles : public IStorageFiles {
+ public:
+  bool Exists(const std::string& path) override;
+  bool CreateDirectories(const std::string& path, std::string* error) override;
+  std::optional<std::string> Read(const std::string& path, size_t maxBytes,
+                                  std::string* error) override;
+  bool WriteAndSync(const std::string& path, std::string_view data, std::string* error) override;
+  bool Rename(const std::string& from, const std::string& to, std::string* error) override;
+  bool Remove(const std::string& path, std::string* error) override;
+  bool SyncDirectory(const std::string& dir, std::string* error) override;
+  std::optional<std::string> KeepAside(const std::string& path, std::string* error) override;
+};
 std::shared_ptr<IStorageFiles> DefaultStorageFiles();
 
 class DataStorage {
  public:
   // A store file larger than this is not read (it is logged as unreadable).
   static constexpr size_t kMaxFileBytes = size_t{4} << 20;
+  // Unreadable store files kept beside the store (data.dat.bad, .bad.1, ...).
+  static constexpr int kKeptBadFiles = 3;
 
-  // Opens the store `name` in the persistent-data directory: recovers the backup when the data
-  // file is missing, reads the data file, and starts empty when there is nothing readable.
+  // Opens the store `name` in the persistent-data directory: reads the data file, or recovers
+  // the backup when the data file is missing or cannot be read, and starts empty when there is
+  // nothing readable. A file that cannot be read is kept aside (`name`.bad) first.
   explicit DataStorage(std::string_view name, std::shared_ptr<IStorageFiles> files = nullptr);
 
   std::string path;
@@ -87,7 +106,9 @@ class DataStorage {
   void Store(IDataPersistent& target, bool root);
 
   // Writes the whole store: the data file becomes the backup, a flushed temporary file is renamed
-  // over it, and the backup is deleted. False (and logged) when any step fails.
+  // over it, the directory is flushed, and the backup is deleted. False (and logged) when any
+  // step up to the directory flush fails; a backup that cannot be deleted after that is only a
+  // warning, since the new store is in place.
   bool Save();
 
   std::string BackupPath() const { return path + "-bak"; }
@@ -95,6 +116,9 @@ class DataStorage {
 
  private:
   void LoadFromDisk();
+  // The store in `file`, or null (logged) when it cannot be read.
+  PersistentDataPtr ReadStore(const std::string& file);
+  void KeepAside(const std::string& file);
 
   std::shared_ptr<IStorageFiles> files_;
 };

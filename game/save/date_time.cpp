@@ -116,6 +116,9 @@ std::optional<DateTime> DateTime::ParseIso8601(std::string_view s) {
     if (at == start) return std::nullopt;
     for (size_t n = at - start; n < 7; ++n)
       fraction *= 10;
+    // Digits finer than a tick (other writers give up to nine) are dropped.
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9')
+      ++at;
     date->Ticks += fraction;
   }
   if (at == s.size()) return date;

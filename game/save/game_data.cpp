@@ -57,24 +57,29 @@ void LogInvalid(std::string_view folderName, std::string_view fileName, const st
 }  // namespace Detail
 
 std::unique_ptr<GameDataLocal> GameData::Data;
+RecordRules GameData::rules_;
+
+namespace {
+
+// Keeps the save file's bytes aside before they are replaced, and says where.
+void KeepAside(const std::string& path, const char* why) {
+  std::string error;
+  if (auto kept = Engine::Files::KeepAside(path, GameData::kKeptBadFiles, &error))
+    Engine::Log::Warning(std::string("The save record ") + why + " is kept as " + *kept);
+  else
+    Engine::Log::Error(std::string("The save record ") + why +
+                       " could not be kept aside: " + error);
+}
+
+}  // namespace
 
 GameDataLocal GameData::GetGameData() {
   Engine::Prefs::DeleteAll();
   // Written at once: the fresh record is saved right after, and a crash in between must not
   // bring the old paint back onto the new starter slot.
   Engine::Prefs::Save();
-  GameDataLocal d;
-  d.CurrentLevel = 1;
-  d.CurrentLevelMap = 1;
-  d.Music = true;
-  d.Sound = true;
-  d.Vibrate = true;
-  d.Coin = 0;
-  d.DayReward = 0;
-  d.OwnHands = {DefaultHand()};
-  d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
-  d.IndexSlot = 0;
-  d.FreeHint = -2;
+  GameDataLocal d = FreshRecord();
+  d.IsClearData = false;  // LoadData marks the records it writes.
   return d;
 }
 
@@ -84,25 +89,48 @@ void GameData::Adopt(GameDataLocal record) {
   Engine::Log::Info(JsonCodec<GameDataLocal>::Write(*Data));
 }
 
-void GameData::LoadData() {
-  const std::string path = FilePath();
-  if (!Engine::Files::IsDirectory(Engine::Files::DirectoryOf(path))) {
-    GameDataLocal fresh = GetGameData();
-    fresh.IsClearData = true;
-    Adopt(std::move(fresh));
-    return;
-  }
-  // Absent lists come back from the reader already repaired with their defaults.
-  std::optional<GameDataLocal> loaded = DataLocalStore<GameDataLocal>::Load(folderName, fileName);
-  GameDataLocal record = loaded ? std::move(*loaded) : GetGameData();
-  if (record.IsClearData) {
-    Adopt(std::move(record));
-    return;
-  }
-  // A record of an earlier format (or a fresh one after a failed load) starts over.
+void GameData::StartOver() {
   GameDataLocal fresh = GetGameData();
   fresh.IsClearData = true;
   Adopt(std::move(fresh));
+}
+
+void GameData::LoadData() {
+  const std::string path = FilePath();
+  if (!Engine::Files::IsDirectory(Engine::Files::DirectoryOf(path))) {
+    StartOver();
+    return;
+  }
+  std::optional<std::string> text =
+      Detail::LoadText(folderName, fileName, JsonCodec<GameDataLocal>::kMaxBytes);
+  if (!text) {
+    // A file that is there but cannot be read (too large, say) is not lost with the fresh start.
+    if (Engine::Files::Exists(path)) KeepAside(path, "that could not be read");
+    StartOver();
+    return;
+  }
+  std::string why;
+  std::vector<std::string> notes;
+  std::optional<GameDataLocal> record = JsonCodec<GameDataLocal>::Read(*text, &why, &notes);
+  if (!record) {
+    Detail::LogInvalid(folderName, fileName, why);
+    KeepAside(path, "that could not be read");
+    StartOver();
+    return;
+  }
+  // A record of an earlier format starts over, as it always has.
+  if (!record->IsClearData) {
+    StartOver();
+    return;
+  }
+  for (std::string& note : RepairRanges(*record, rules_))
+    notes.push_back(std::move(note));
+  if (!notes.empty()) {
+    for (const std::string& note : notes)
+      Engine::Log::Warning("The save record " + path + ": " + note);
+    KeepAside(path, "as it was before its repair");
+  }
+  Adopt(std::move(*record));
 }
 
 bool GameData::SaveData() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "game/save/game_data_local.hpp"
+#include "game/save/record_rules.hpp"
 #include "game/save/save_json.hpp"
 
 namespace DataLocal {
@@ -27,11 +28,19 @@ class GameData {
   static constexpr const char* folderName = "Velora";
   static constexpr const char* fileName = "Pinwhistle";
 
+  // Unreadable files kept beside the save file (Pinwhistle.txt.bad, .bad.1, ...).
+  static constexpr int kKeptBadFiles = 3;
+
   // Empty until LoadData; from then on always a complete record, read and changed in place.
   static std::unique_ptr<GameDataLocal> Data;
 
-  // First thing at launch: loads the file, or starts over with a fresh record when there is none,
-  // it is unreadable, or it was written by an earlier format; the record is then saved.
+  // The maps and hand types that exist, which LoadData holds the record to; set before it.
+  static void SetRules(RecordRules rules) { rules_ = std::move(rules); }
+
+  // First thing at launch: loads the file and saves it back. A record whose text is JSON keeps
+  // every value that reads and is within the rules; each other value takes its fresh value
+  // (one warning each), and the file as it was is kept aside first. A missing file, text that
+  // is not a record (kept aside) or a record of an earlier format starts over with a fresh one.
   static void LoadData();
   // Writes Data to the save file (nothing before LoadData). False when the write failed.
   static bool SaveData();
@@ -42,6 +51,8 @@ class GameData {
 
  private:
   static void Adopt(GameDataLocal record);
+  static void StartOver();
+  static RecordRules rules_;
 };
 
 }  // namespace DataLocal

@@ -68,4 +68,21 @@ inline DataSlotHand StarterSlot() {
   return DataSlotHand{7, 0, true, true, false, -1, "PlayTime", true};
 }
 
+// The values of a first launch's record (IsClearData included), touching nothing else; what
+// GameData::GetGameData() gives after wiping the preference store, and what a field of a stored
+// record that cannot be read is given instead.
+inline GameDataLocal FreshRecord() {
+  GameDataLocal d;
+  d.CurrentLevel = 1;
+  d.CurrentLevelMap = 1;
+  d.Music = true;
+  d.Sound = true;
+  d.Vibrate = true;
+  d.OwnHands = {DefaultHand()};
+  d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
+  d.FreeHint = -2;
+  d.IsClearData = true;
+  return d;
+}
+
 }  // namespace DataLocal

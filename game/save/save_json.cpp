@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <vector>
 
 #include "framework/types/number_text.hpp"
 
@@ -15,8 +15,6 @@ namespace DataLocal {
 namespace {
 
 using nlohmann::json;
-
-constexpr int kMaxDepth = 32;
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -122,136 +120,185 @@ uint32_t NextCodePoint(std::string_view s, size_t& i) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-class Invalid : public std::runtime_error {
+// Reads the values of one record field by field: a value that cannot be read as its type takes
+// the fallback it is given and leaves one note naming the field.
+class FieldReader {
  public:
-  using std::runtime_error::runtime_error;
+  explicit FieldReader(std::vector<std::string>* notes) : notes_(notes) {}
+
+  void Int(const json& v, const std::string& name, int& out, int fallback) {
+    if (auto i = AsInt(v)) {
+      out = *i;
+      return;
+    }
+    Unreadable(v, name, "a whole number", std::to_string(fallback));
+    out = fallback;
+  }
+  void Bool(const json& v, const std::string& name, bool& out, bool fallback) {
+    if (v.is_boolean()) {
+      out = v.get<bool>();
+      return;
+    }
+    Unreadable(v, name, "true or false", fallback ? "true" : "false");
+    out = fallback;
+  }
+  void Single(const json& v, const std::string& name, float& out, float fallback) {
+    if (auto f = AsSingle(v)) {
+      out = *f;
+      return;
+    }
+    Unreadable(v, name, "a number", Json::Single(fallback));
+    out = fallback;
+  }
+  void String(const json& v, const std::string& name, std::string& out) {
+    if (v.is_null() || v.is_string()) {
+      out = v.is_null() ? std::string() : v.get<std::string>();
+      return;
+    }
+    Unreadable(v, name, "a text", "\"\"");
+    out.clear();
+  }
+  void Date(const json& v, const std::string& name, DateTime& out, DateTime fallback) {
+    std::optional<DateTime> d;
+    if (v.is_string()) d = DateTime::ParseIso8601(v.get_ref<const std::string&>());
+    if (!d) {
+      Unreadable(v, name, "a date", fallback.ToIso8601());
+      d = fallback;
+    }
+    out = *d;
+  }
+  // The list, or null for a JSON null (an absent list); anything else is noted and null.
+  const json::array_t* List(const json& v, const std::string& name) {
+    if (v.is_array()) return &v.get_ref<const json::array_t&>();
+    if (!v.is_null()) Unreadable(v, name, "a list", "its default");
+    return nullptr;
+  }
+  // An entry of a list that cannot be read: noted, and `what` is done with it.
+  void NotAnEntry(const json& v, const std::string& name, const char* what) {
+    Note(name + " is " + Shown(v) + ", which cannot be read; it is " + what);
+  }
+  void Note(std::string note) {
+    if (notes_ != nullptr) notes_->push_back(std::move(note));
+  }
+
+  // Whole numbers, also when written with a zero fraction (4.0); nothing out of 32 bits.
+  static std::optional<int> AsInt(const json& v) {
+    if (v.is_number_unsigned()) {
+      const uint64_t u = v.get<uint64_t>();
+      if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+      return static_cast<int>(u);
+    }
+    if (v.is_number_integer()) {
+      const int64_t i = v.get<int64_t>();
+      if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
+        return std::nullopt;
+      return static_cast<int>(i);
+    }
+    if (v.is_number_float()) {
+      const double d = v.get<double>();
+      if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()) ||
+          std::trunc(d) != d)
+        return std::nullopt;
+      return static_cast<int>(d);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // Numbers within single precision, and the texts the writer gives NaN and the infinities.
+  static std::optional<float> AsSingle(const json& v) {
+    if (v.is_string()) {
+      const auto& s = v.get_ref<const std::string&>();
+      if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
+      if (s == "Infinity") return std::numeric_limits<float>::infinity();
+      if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+      return std::nullopt;
+    }
+    if (!v.is_number()) return std::nullopt;
+    const double d = v.get<double>();
+    if (!(std::fabs(d) <= FLT_MAX)) return std::nullopt;
+    return static_cast<float>(d);
+  }
+  // The value as the file has it, cut short, for a note.
+  static std::string Shown(const json& v) {
+    std::string text = v.dump(-1, ' ', true, json::error_handler_t::replace);
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    return text;
+  }
+  void Unreadable(const json& v, const std::string& name, const char* type,
+                  const std::string& fallback) {
+    Note(name + " is " + Shown(v) + ", not " + type + "; it reads as " + fallback);
+  }
+
+  std::vector<std::string>* notes_;
 };
 
-int Int(const json& v, const char* name) {
-  if (v.is_number_unsigned()) {
-    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max()))
-      throw Invalid(std::string(name) + " is out of range");
-    return static_cast<int>(v.get<uint64_t>());
-  }
-  if (!v.is_number_integer()) throw Invalid(std::string(name) + " is not a whole number");
-  int64_t i = v.get<int64_t>();
-  if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max())
-    throw Invalid(std::string(name) + " is out of range");
-  return static_cast<int>(i);
-}
-
-bool Bool(const json& v, const char* name) {
-  if (!v.is_boolean()) throw Invalid(std::string(name) + " is not true or false");
-  return v.get<bool>();
-}
-
-float Single(const json& v, const char* name) {
-  if (v.is_string()) {
-    const auto& s = v.get_ref<const std::string&>();
-    if (s == "NaN") return std::numeric_limits<float>::quiet_NaN();
-    if (s == "Infinity") return std::numeric_limits<float>::infinity();
-    if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
-    throw Invalid(std::string(name) + " is not a number");
-  }
-  if (!v.is_number()) throw Invalid(std::string(name) + " is not a number");
-  double d = v.get<double>();
-  if (!(std::fabs(d) <= FLT_MAX)) throw Invalid(std::string(name) + " is out of range");
-  return static_cast<float>(d);
-}
-
-std::string String(const json& v, const char* name) {
-  if (v.is_null()) return {};
-  if (!v.is_string()) throw Invalid(std::string(name) + " is not text");
-  return v.get<std::string>();
-}
-
-DateTime Date(const json& v, const char* name) {
-  if (!v.is_string()) throw Invalid(std::string(name) + " is not a date");
-  auto d = DateTime::ParseIso8601(v.get_ref<const std::string&>());
-  if (!d) throw Invalid(std::string(name) + " is not a date");
-  return *d;
-}
-
-const json::object_t& Object(const json& v, const char* name) {
-  if (!v.is_object()) throw Invalid(std::string(name) + " is not an object");
-  return v.get_ref<const json::object_t&>();
-}
-
-// A list, or nothing for null; anything else is invalid.
-const json::array_t* Array(const json& v, const char* name) {
-  if (v.is_null()) return nullptr;
-  if (!v.is_array()) throw Invalid(std::string(name) + " is not a list");
-  return &v.get_ref<const json::array_t&>();
-}
-
-DataHand ReadHand(const json& v) {
+DataHand ReadHand(const json::object_t& o, const std::string& at, FieldReader& r) {
   DataHand h;
-  for (const auto& [key, value] : Object(v, "an entry of OwnHands")) {
+  for (const auto& [key, value] : o) {
     if (key == "Id")
-      h.Id = Int(value, "OwnHands.Id");
+      r.Int(value, at + ".Id", h.Id, 0);
     else if (key == "IsConnect")
-      h.IsConnect = Bool(value, "OwnHands.IsConnect");
+      r.Bool(value, at + ".IsConnect", h.IsConnect, false);
     else if (key == "IsUnlock")
-      h.IsUnlock = Bool(value, "OwnHands.IsUnlock");
+      r.Bool(value, at + ".IsUnlock", h.IsUnlock, false);
   }
   return h;
 }
 
-DataSlotHand ReadSlot(const json& v) {
+DataSlotHand ReadSlot(const json::object_t& o, const std::string& at, FieldReader& r) {
   DataSlotHand s;
-  for (const auto& [key, value] : Object(v, "an entry of SlotHands")) {
+  for (const auto& [key, value] : o) {
     if (key == "Id")
-      s.Id = Int(value, "SlotHands.Id");
+      r.Int(value, at + ".Id", s.Id, 0);
     else if (key == "PaintID")
-      s.PaintID = Int(value, "SlotHands.PaintID");
+      r.Int(value, at + ".PaintID", s.PaintID, 0);
     else if (key == "IsClear")
-      s.IsClear = Bool(value, "SlotHands.IsClear");
+      r.Bool(value, at + ".IsClear", s.IsClear, false);
     else if (key == "IsConnect")
-      s.IsConnect = Bool(value, "SlotHands.IsConnect");
+      r.Bool(value, at + ".IsConnect", s.IsConnect, false);
     else if (key == "IsStencil")
-      s.IsStencil = Bool(value, "SlotHands.IsStencil");
+      r.Bool(value, at + ".IsStencil", s.IsStencil, false);
     else if (key == "TextureID")
-      s.TextureID = Int(value, "SlotHands.TextureID");
+      r.Int(value, at + ".TextureID", s.TextureID, 0);
     else if (key == "NameHand")
-      s.NameHand = String(value, "SlotHands.NameHand");
+      r.String(value, at + ".NameHand", s.NameHand);
     else if (key == "IsFreeEdit")
-      s.IsFreeEdit = Bool(value, "SlotHands.IsFreeEdit");
+      r.Bool(value, at + ".IsFreeEdit", s.IsFreeEdit, false);
   }
   return s;
 }
 
-DataUnlockAdsHand ReadUnlock(const json& v) {
+DataUnlockAdsHand ReadUnlock(const json::object_t& o, const std::string& at, FieldReader& r) {
   DataUnlockAdsHand u;
-  for (const auto& [key, value] : Object(v, "an entry of UnLockHands")) {
+  for (const auto& [key, value] : o) {
     if (key == "Id")
-      u.Id = Int(value, "UnLockHands.Id");
+      r.Int(value, at + ".Id", u.Id, 0);
     else if (key == "CurrentShowAds")
-      u.CurrentShowAds = Int(value, "UnLockHands.CurrentShowAds");
+      r.Int(value, at + ".CurrentShowAds", u.CurrentShowAds, 0);
   }
   return u;
 }
 
-// Deepest nesting of arrays and objects, found without building anything.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > deepest) deepest = depth;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
+// Calls `each(entry, "Name[i]")` for the entries of a list field that are objects; others are
+// dropped with a note, except nulls, which `onNull` handles (dropped when it is empty).
+template <class Each, class OnNull>
+void Entries(const json::array_t& list, const char* name, FieldReader& r, Each each,
+             OnNull onNull) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::string at = std::string(name) + "[" + std::to_string(i) + "]";
+    if (list[i].is_object())
+      each(list[i].get_ref<const json::object_t&>(), at);
+    else if (list[i].is_null())
+      onNull();
+    else
+      r.NotAnEntry(list[i], at, "left out");
   }
-  return deepest;
 }
+
+// Values nested deeper than the record's own lists of entries are never read, so the parser
+// drops them as it goes: a hostile nesting costs neither stack nor memory.
+constexpr int kRecordDepth = 3;
 
 }  // namespace
 
@@ -341,90 +388,113 @@ std::string JsonCodec<GameDataLocal>::Write(const GameDataLocal& d) {
 }
 
 std::optional<GameDataLocal> JsonCodec<GameDataLocal>::Read(std::string_view text,
-                                                            std::string* error) {
+                                                            std::string* error,
+                                                            std::vector<std::string>* notes) {
   auto fail = [&](const std::string& why) -> std::optional<GameDataLocal> {
     if (error != nullptr) *error = why;
     return std::nullopt;
   };
   if (text.size() > kMaxBytes)
     return fail("the text is larger than " + std::to_string(kMaxBytes) + " bytes");
+  // Editors save a byte-order mark in front of the text; it is no part of the record.
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
   std::string ascii(text);
   for (char& c : ascii)
     if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-  if (NestingDepth(ascii) > kMaxDepth)
-    return fail("the text nests deeper than " + std::to_string(kMaxDepth));
-  json doc = json::parse(ascii, nullptr, /*allow_exceptions=*/false);
+  const json::parser_callback_t shallow = [](int depth, json::parse_event_t, json&) {
+    return depth <= kRecordDepth;
+  };
+  json doc = json::parse(ascii, shallow, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return fail("the text is not JSON");
+  if (!doc.is_object()) return fail("the text is not a JSON object");
 
+  const GameDataLocal fresh = FreshRecord();
+  FieldReader r(notes);
   GameDataLocal d;
   bool hasOwnHands = false, hasSlotHands = false;
-  try {
-    for (const auto& [key, v] : Object(doc, "the record")) {
-      if (key == "CurrentLevel")
-        d.CurrentLevel = Int(v, "CurrentLevel");
-      else if (key == "CurrentLevelMap")
-        d.CurrentLevelMap = Int(v, "CurrentLevelMap");
-      else if (key == "Music")
-        d.Music = Bool(v, "Music");
-      else if (key == "Sound")
-        d.Sound = Bool(v, "Sound");
-      else if (key == "Vibrate")
-        d.Vibrate = Bool(v, "Vibrate");
-      else if (key == "Coin")
-        d.Coin = Single(v, "Coin");
-      else if (key == "DateTimeLogin")
-        d.DateTimeLogin = Date(v, "DateTimeLogin");
-      else if (key == "DayReward")
-        d.DayReward = Int(v, "DayReward");
-      else if (key == "IndexSlot")
-        d.IndexSlot = Int(v, "IndexSlot");
-      else if (key == "IsFinishTutorial")
-        d.IsFinishTutorial = Bool(v, "IsFinishTutorial");
-      else if (key == "IsTutorialConnect")
-        d.IsTutorialConnect = Bool(v, "IsTutorialConnect");
-      else if (key == "IsTutorialInGame")
-        d.IsTutorialInGame = Bool(v, "IsTutorialInGame");
-      else if (key == "FreeHint")
-        d.FreeHint = Int(v, "FreeHint");
-      else if (key == "IsRating")
-        d.IsRating = Bool(v, "IsRating");
-      else if (key == "IsClearData")
-        d.IsClearData = Bool(v, "IsClearData");
-      else if (key == "FirstPlayLevel")
-        d.FirstPlayLevel = Int(v, "FirstPlayLevel");
-      else if (key == "Sticker") {
-        const auto* list = Array(v, "Sticker");
-        d.Sticker.clear();
-        if (list)
-          for (const json& item : *list)
-            d.Sticker.push_back(Int(item, "an entry of Sticker"));
-      } else if (key == "OwnHands") {
-        const auto* list = Array(v, "OwnHands");
-        hasOwnHands = list != nullptr;
-        d.OwnHands.clear();
-        if (list)
-          for (const json& item : *list)
-            if (!item.is_null()) d.OwnHands.push_back(ReadHand(item));
-      } else if (key == "SlotHands") {
-        const auto* list = Array(v, "SlotHands");
-        hasSlotHands = list != nullptr;
-        d.SlotHands.clear();
-        if (list)
-          for (const json& item : *list)
-            d.SlotHands.push_back(item.is_null() ? nullptr
-                                                 : std::make_shared<DataSlotHand>(ReadSlot(item)));
-      } else if (key == "UnLockHands") {
-        const auto* list = Array(v, "UnLockHands");
-        d.UnLockHands.clear();
-        if (list)
-          for (const json& item : *list)
-            if (!item.is_null()) d.UnLockHands.push_back(ReadUnlock(item));
-      }
+  for (const auto& [key, v] : doc.get_ref<const json::object_t&>()) {
+    if (key == "CurrentLevel")
+      r.Int(v, key, d.CurrentLevel, fresh.CurrentLevel);
+    else if (key == "CurrentLevelMap")
+      r.Int(v, key, d.CurrentLevelMap, fresh.CurrentLevelMap);
+    else if (key == "Music")
+      r.Bool(v, key, d.Music, fresh.Music);
+    else if (key == "Sound")
+      r.Bool(v, key, d.Sound, fresh.Sound);
+    else if (key == "Vibrate")
+      r.Bool(v, key, d.Vibrate, fresh.Vibrate);
+    else if (key == "Coin")
+      r.Single(v, key, d.Coin, fresh.Coin);
+    else if (key == "DateTimeLogin")
+      r.Date(v, key, d.DateTimeLogin, fresh.DateTimeLogin);
+    else if (key == "DayReward")
+      r.Int(v, key, d.DayReward, fresh.DayReward);
+    else if (key == "IndexSlot")
+      r.Int(v, key, d.IndexSlot, fresh.IndexSlot);
+    else if (key == "IsFinishTutorial")
+      r.Bool(v, key, d.IsFinishTutorial, fresh.IsFinishTutorial);
+    else if (key == "IsTutorialConnect")
+      r.Bool(v, key, d.IsTutorialConnect, fresh.IsTutorialConnect);
+    else if (key == "IsTutorialInGame")
+      r.Bool(v, key, d.IsTutorialInGame, fresh.IsTutorialInGame);
+    else if (key == "FreeHint")
+      r.Int(v, key, d.FreeHint, fresh.FreeHint);
+    else if (key == "IsRating")
+      r.Bool(v, key, d.IsRating, fresh.IsRating);
+    else if (key == "IsClearData")
+      r.Bool(v, key, d.IsClearData, fresh.IsClearData);
+    else if (key == "FirstPlayLevel")
+      r.Int(v, key, d.FirstPlayLevel, fresh.FirstPlayLevel);
+    else if (key == "Sticker") {
+      d.Sticker.clear();
+      if (const auto* list = r.List(v, key))
+        for (size_t i = 0; i < list->size(); ++i) {
+          if (auto id = FieldReader::AsInt((*list)[i]))
+            d.Sticker.push_back(*id);
+          else
+            r.NotAnEntry((*list)[i], "Sticker[" + std::to_string(i) + "]", "left out");
+        }
+    } else if (key == "OwnHands") {
+      const auto* list = r.List(v, key);
+      hasOwnHands = list != nullptr;
+      d.OwnHands.clear();
+      if (list)
+        Entries(
+            *list, "OwnHands", r,
+            [&](const json::object_t& o, const std::string& at) {
+              d.OwnHands.push_back(ReadHand(o, at, r));
+            },
+            [] {});
+    } else if (key == "SlotHands") {
+      const auto* list = r.List(v, key);
+      hasSlotHands = list != nullptr;
+      d.SlotHands.clear();
+      if (list)
+        for (size_t i = 0; i < list->size(); ++i) {
+          const std::string at = "SlotHands[" + std::to_string(i) + "]";
+          const json& item = (*list)[i];
+          if (item.is_object()) {
+            d.SlotHands.push_back(std::make_shared<DataSlotHand>(
+                ReadSlot(item.get_ref<const json::object_t&>(), at, r)));
+          } else {
+            // Kept as an empty slot, so the slots after it keep their places.
+            if (!item.is_null()) r.NotAnEntry(item, at, "an empty slot");
+            d.SlotHands.push_back(nullptr);
+          }
+        }
+    } else if (key == "UnLockHands") {
+      d.UnLockHands.clear();
+      if (const auto* list = r.List(v, key))
+        Entries(
+            *list, "UnLockHands", r,
+            [&](const json::object_t& o, const std::string& at) {
+              d.UnLockHands.push_back(ReadUnlock(o, at, r));
+            },
+            [] {});
     }
-  } catch (const Invalid& e) {
-    return fail(e.what());
   }
-  // An absent Sticker or UnLockHands is already the empty list LoadData would make of it.
+  // An absent Sticker or UnLockHands is already the empty list LoadData would make of it; an
+  // OwnHands or SlotHands that is not a list takes its fresh value, as an absent one does.
   if (!hasOwnHands) d.OwnHands = {DefaultHand()};
   if (!hasSlotHands) d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
   return d;

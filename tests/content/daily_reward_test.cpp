@@ -1,4 +1,5 @@
-// The daily reward popup as authored: the calendar marks the day the next claim pays.
+// The daily reward popup as authored: the calendar marks the day the next claim pays; a table
+// that cannot be read pays the days their default.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,6 +63,24 @@ TEST_F(DailyRewardContentTest, TheDayTheNextClaimPaysIsRingedAndNoOtherOne) {
   EXPECT_EQ(RingedDays(3), std::vector<int>{4});
   EXPECT_EQ(RingedDays(6), std::vector<int>{7});
   EXPECT_TRUE(RingedDays(7).empty()) << "every day claimed: nothing left to ring";
+}
+
+TEST(DailyRewardTable, ADayThatCannotBeReadLeavesEveryDayItsDefault) {
+  for (const char* table : {R"({"days": [{"coinReward": 106666666666666666666666660}]})",
+                            R"({"days": [{"coinReward": 50, "indexHand": 1.5}]})",
+                            R"({"days": [5]})", R"({"days": [{"coinReward": -10}]})"}) {
+    LogCapture log;
+    const auto days = Content::Game::Screens::ParseDailyRewards(table);
+    ASSERT_EQ(days.size(), 7u) << table;
+    EXPECT_EQ(days[0].coinReward, 100) << table;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "daily_rewards.json cannot be read")) << table;
+  }
+  const auto days = Content::Game::Screens::ParseDailyRewards(
+      R"({"days": [{"coinReward": 250, "indexSticker": 4}]})");
+  EXPECT_EQ(days[0].coinReward, 250);
+  EXPECT_EQ(days[0].indexSticker, 4);
+  EXPECT_EQ(days[0].indexHand, -1);
+  EXPECT_EQ(days[1].coinReward, 100);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <set>
 
 #include "content/data_files.hpp"
@@ -114,6 +115,36 @@ TEST(LevelTables, AMalformedLevelIsSkippedWithTheReason) {
   EXPECT_GE(errors.size(), 2u);
   EXPECT_FALSE(L::ParseColor("#12345g"));
   EXPECT_TRUE(L::ParseColor("#FFa000") == Color::FromHex(0xffa000));
+}
+
+TEST(LevelTables, AReplacementThatGivesNothingToPlayWithFallsBackToTheBuiltInTable) {
+  const size_t builtIn = L::Levels().size();
+  const size_t builtInHands = L::Hands().size();
+  TestSupport::TempDir dir;
+  const struct {
+    const char* what;
+    const char* levels;
+    const char* hands;
+    const char* error;
+  } cases[] = {
+      {"not JSON", "{\"levels\": [", "[]", "' (it is not JSON); the built-in one is used"},
+      {"no level that reads", R"({"levels": [{"map": 1}]})", R"({"hands": []})",
+       "' gives nothing to play with; the built-in one is used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.File("levels.json")) << c.levels;
+    std::ofstream(dir.File("hands.json")) << c.hands;
+    Content::Data::SetOverrideDirectory(dir.Path());
+    LogCapture log;
+    L::ReloadTables();
+    EXPECT_EQ(L::Levels().size(), builtIn);
+    EXPECT_EQ(L::Hands().size(), builtInHands);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, dir.File("levels.json") + c.error));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, dir.File("hands.json")));
+  }
+  Content::Data::SetOverrideDirectory("");
+  L::ReloadTables();
 }
 
 class LevelPlayTest : public TestSupport::WorldTest {

@@ -196,6 +196,16 @@ TEST_F(ScriptRunTest, TapsDragsAndTypesReachTheDemoThroughTheInputLayer) {
   EXPECT_NE(log.find("[info] Demo: name Bolt"), std::string::npos) << log;
 }
 
+TEST_F(ScriptRunTest, AScriptWithoutStepsIsABadArgumentRatherThanARunWithoutEnd) {
+  for (const char* script : {"", "\n  \n\t\n"}) {
+    TestSupport::GameRun run = Run(script);
+    EXPECT_EQ(run.exitCode, App::kExitBadArguments);
+    EXPECT_NE(run.output.find("the script '" + dir_.File("script.jsonl") + "' has no steps"),
+              std::string::npos)
+        << run.output;
+  }
+}
+
 TEST_F(ScriptRunTest, AStepThatCannotBeDoneEndsTheRunWithStatus3) {
   TestSupport::GameRun missing =
       Run("{\"wait\": 0.1}\n{\"tap\": \"Canvas/btn_Nothing\"}\n{\"quit\": true}\n");

@@ -12,6 +12,7 @@
 #include "engine/core/log.hpp"
 #include "engine/tween/tween.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/utils/json_field.hpp"
 #include "framework/variables/variable_listeners.hpp"
 #include "framework/variables/variables.hpp"
 #include "game/level/level_config.hpp"
@@ -492,16 +493,28 @@ GameObject* BuildCoinIcon(Transform* parent) {
 }  // namespace
 
 std::vector<DayReward> DailyRewards() {
+  return ParseDailyRewards(Data::Text("daily_rewards.json").value_or(""));
+}
+
+std::vector<DayReward> ParseDailyRewards(std::string_view text) {
   std::vector<DayReward> days;
-  const std::optional<std::string> text = Data::Text("daily_rewards.json");
   try {
-    if (!text) throw std::runtime_error("the table is missing");
-    const nlohmann::json doc = nlohmann::json::parse(*text);
+    if (text.empty()) throw std::runtime_error("the table is missing");
+    const nlohmann::json doc = nlohmann::json::parse(text);
+    // A whole number of a day, or `absent` when it has none; anything else is no day.
+    auto field = [](const nlohmann::json& d, const char* key, int absent) {
+      auto it = d.find(key);
+      if (it == d.end()) return absent;
+      std::optional<int> n = Quillmoor::Utils::JsonNumber<int>(*it);
+      if (!n) throw std::runtime_error(std::string("\"") + key + "\" is not a whole number");
+      return *n;
+    };
     for (const nlohmann::json& d : doc.at("days")) {
+      if (!d.is_object()) throw std::runtime_error("a day is not an object");
       DayReward day;
-      day.coinReward = d.value("coinReward", 0);
-      day.indexSticker = d.value("indexSticker", -1);
-      day.indexHand = d.value("indexHand", -1);
+      day.coinReward = field(d, "coinReward", 0);
+      day.indexSticker = field(d, "indexSticker", -1);
+      day.indexHand = field(d, "indexHand", -1);
       if (day.coinReward < 0) throw std::runtime_error("a day pays a negative amount");
       days.push_back(day);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/audio.hpp"
@@ -48,6 +49,8 @@ struct DayReward {
 // The seven days from content/data/daily_rewards.json; a table that cannot be read is logged and
 // the days it lacks give 100 coins each.
 std::vector<DayReward> DailyRewards();
+// The same from the table's text.
+std::vector<DayReward> ParseDailyRewards(std::string_view text);
 
 // The level UI controller's screens under `root` (the game manager's object): a screen canvas
 // with the home panel, the full level HUD and the lost-connection panel; the popup layer; the

@@ -1,4 +1,5 @@
-// File helpers: the change hook that the browser build copies its data directory from.
+// File helpers: the change hook that the browser build copies its data directory from, and the
+// copies of unreadable files kept aside.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,6 +54,23 @@ TEST_F(FilesChangeHookTest, ThePreferenceStoreSavesThroughTheHelpers) {
   ASSERT_TRUE(Prefs::Save());
   ASSERT_FALSE(g_changes.empty());
   EXPECT_EQ(g_changes.back(), Prefs::FilePath());
+}
+
+TEST_F(FilesChangeHookTest, KeepingAsideHoldsTheNewestFewCopiesUnderTheirOldBytes) {
+  const std::string file = dir_.File("save.txt");
+  for (const char* bytes : {"one", "two", "three", "four"}) {
+    ASSERT_TRUE(Files::WriteAtomically(file, bytes));
+    EXPECT_EQ(Files::KeepAside(file, 3), file + ".bad");
+  }
+  // Replacing the file afterwards leaves the kept bytes as they were.
+  ASSERT_TRUE(Files::WriteAtomically(file, "five"));
+  EXPECT_EQ(Files::ReadAll(file + ".bad"), "four");
+  EXPECT_EQ(Files::ReadAll(file + ".bad.1"), "three");
+  EXPECT_EQ(Files::ReadAll(file + ".bad.2"), "two");
+  EXPECT_FALSE(Files::Exists(file + ".bad.3"));
+  std::string error;
+  EXPECT_FALSE(Files::KeepAside(dir_.File("missing"), 3, &error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

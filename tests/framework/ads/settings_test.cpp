@@ -9,6 +9,7 @@
 #include "framework/ads/ads_settings.hpp"
 #include "framework/analytics/analytics_settings.hpp"
 #include "framework/remote_config/remote_config.hpp"
+#include "framework/utils/json_field.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -110,7 +111,25 @@ TEST_F(SettingsTest, BrokenSettingsAreLoggedAndTheDefaultsStand) {
   EXPECT_EQ(configs.size(), 1u);
   EXPECT_EQ(capture.Count(Engine::LogLevel::Error), 3 + 2 + 3);
   EXPECT_TRUE(
-      Quillmoor::Analytics::CreateProviders({{"Unknown"}, {}, "", false, "", 0.3, ""}, false).empty());
+      Quillmoor::Analytics::CreateProviders({{"Unknown"}, {}, "", false, "", 0.3, ""}, false)
+          .empty());
+}
+
+TEST_F(SettingsTest, ANumberOutOfItsFieldsRangeIsOfTheWrongKindAndTheDefaultStands) {
+  Engine::LogCapture capture;
+  auto ads = Quillmoor::Ads::ParseAdsSettings(
+      R"({"maxRewardedDelayTime": 1e300, "maxBannerDelayTime": 12,)"
+      R"( "device": {"localSdk": {"seed": -1, "fillRate": 0.5}}})");
+  EXPECT_EQ(ads.maxRewardedDelayTime, 30.0f);
+  EXPECT_EQ(ads.maxBannerDelayTime, 12.0f);  // A whole number is a number of seconds too.
+  EXPECT_EQ(ads.localSdk.seed, 1u);
+  EXPECT_EQ(ads.localSdk.fillRate, 0.5);
+  EXPECT_EQ(capture.Count(Engine::LogLevel::Error), 2);
+  EXPECT_EQ(Quillmoor::Utils::JsonNumber<int>(nlohmann::json::parse("1.06667e+26")), std::nullopt);
+  EXPECT_EQ(Quillmoor::Utils::JsonNumber<int>(nlohmann::json::parse("4.0")), std::nullopt);
+  EXPECT_EQ(Quillmoor::Utils::JsonNumber<int>(nlohmann::json::parse("-2147483648")), INT32_MIN);
+  EXPECT_EQ(Quillmoor::Utils::JsonNumber<unsigned>(nlohmann::json::parse("4294967296")),
+            std::nullopt);
 }
 
 TEST(ServiceArgumentsTest, TheRemoteConfigurationFileComesFromTheCommandLine) {

@@ -1,5 +1,5 @@
-// The key-value store on disk: first run, backup recovery, interrupted saves, unreadable files,
-// and the GameData facade's keys and time accessors.
+// The key-value store on disk: first run, backup recovery (also from an unreadable data file),
+// interrupted saves, unreadable files kept aside, and the GameData facade's keys and accessors.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +30,9 @@ class DataStorageTest : public TestSupport::WorldTest {
   static bool Exists(const std::string& p) { return std::filesystem::exists(p); }
   static void WriteFile(const std::string& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
+  }
+  static std::string ReadFile(const std::string& p) {
+    return Engine::Files::ReadAll(p).value_or("(missing)");
   }
   static std::string StoreWith(int x) {
     PersistentData d;
@@ -104,13 +107,34 @@ TEST_F(DataStorageTest, ClearDropsUnsavedChanges) {
   EXPECT_FALSE(GameData::Storage().ContainsKey("y"));
 }
 
-TEST_F(DataStorageTest, AnUnreadableDataFileStartsEmptyIgnoresTheBackupAndIsReplacedOnSave) {
+TEST_F(DataStorageTest, AnUnreadableDataFileIsKeptAsideAndTheBackupRecovered) {
   WriteFile(DataPath(), "not a store at all");
   WriteFile(DataPath() + "-bak", StoreWith(1));
   LogCapture log;
   DataStorage store("data.dat");
-  EXPECT_EQ(store.data->Count(), 0u);
+  EXPECT_EQ(store.Get<int>("x", 0), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Exception deserialize " + DataPath() + ": "));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Recover " + DataPath() + " from " + DataPath() + "-bak"));
+  EXPECT_TRUE(log.Contains(LogLevel::Info, "is kept as " + DataPath() + ".bad"));
+  EXPECT_EQ(ReadFile(DataPath() + ".bad"), "not a store at all");
+  EXPECT_FALSE(Exists(DataPath() + "-bak"));
+  // The next save keeps the recovered store and replaces nothing good.
+  store.Set("y", 2);
+  ASSERT_TRUE(store.Save());
+  DataStorage again("data.dat");
+  EXPECT_EQ(again.Get<int>("x", 0), 1);
+  EXPECT_EQ(again.Get<int>("y", 0), 2);
+}
+
+TEST_F(DataStorageTest, WithNeitherFileReadableTheStoreStartsEmptyAndBothAreKept) {
+  WriteFile(DataPath(), "garbage");
+  WriteFile(DataPath() + "-bak", StoreWith(1).substr(0, 20));
+  LogCapture log;
+  DataStorage store("data.dat");
+  EXPECT_EQ(store.data->Count(), 0u);
+  EXPECT_EQ(ReadFile(DataPath() + ".bad"), "garbage");
+  EXPECT_EQ(ReadFile(DataPath() + "-bak.bad"), StoreWith(1).substr(0, 20));
   store.Set("x", 5);
   ASSERT_TRUE(store.Save());
   EXPECT_FALSE(Exists(DataPath() + "-bak"));
@@ -126,29 +150,25 @@ TEST_F(DataStorageTest, AnOversizedDataFileIsNotRead) {
 }
 
 // The engine's files, except that one chosen call fails (a write first leaves half the bytes).
-class FaultyFiles : public IStorageFiles {
+class FaultyFiles : public EngineStorageFiles {
  public:
   FaultyFiles(std::string op, std::string suffix, int occurrence)
       : op_(std::move(op)), suffix_(std::move(suffix)), occurrence_(occurrence) {}
-  bool Exists(const std::string& p) override { return real_->Exists(p); }
-  bool CreateDirectories(const std::string& p, std::string* e) override {
-    return real_->CreateDirectories(p, e);
-  }
-  std::optional<std::string> Read(const std::string& p, size_t max, std::string* e) override {
-    return real_->Read(p, max, e);
-  }
   bool WriteAndSync(const std::string& p, std::string_view data, std::string* e) override {
     if (Fails("write", p)) {
-      real_->WriteAndSync(p, data.substr(0, data.size() / 2), e);
+      EngineStorageFiles::WriteAndSync(p, data.substr(0, data.size() / 2), e);
       return Failed(e);
     }
-    return real_->WriteAndSync(p, data, e);
+    return EngineStorageFiles::WriteAndSync(p, data, e);
   }
   bool Rename(const std::string& from, const std::string& to, std::string* e) override {
-    return Fails("rename", from) ? Failed(e) : real_->Rename(from, to, e);
+    return Fails("rename", from) ? Failed(e) : EngineStorageFiles::Rename(from, to, e);
   }
   bool Remove(const std::string& p, std::string* e) override {
-    return Fails("remove", p) ? Failed(e) : real_->Remove(p, e);
+    return Fails("remove", p) ? Failed(e) : EngineStorageFiles::Remove(p, e);
+  }
+  bool SyncDirectory(const std::string& dir, std::string* e) override {
+    return Fails("sync", "/") ? Failed(e) : EngineStorageFiles::SyncDirectory(dir, e);
   }
 
  private:
@@ -159,7 +179,6 @@ class FaultyFiles : public IStorageFiles {
     *e = "simulated power loss";
     return false;
   }
-  std::shared_ptr<IStorageFiles> real_ = DefaultStorageFiles();
   std::string op_, suffix_;
   int occurrence_, seen_ = 0;
 };
@@ -169,14 +188,16 @@ TEST_F(DataStorageTest, ASaveInterruptedAtAnyStepLeavesALoadableStore) {
     const char* what;
     const char* op;
     const char* suffix;
-    int occurrence;
     int expected;  // The value the next load finds: the old store (1) or the new one (2).
+    bool saved;    // Whether the save reports success.
   };
   const Step steps[] = {
-      {"moving the store to the backup", "rename", "data.dat", 1, 1},
-      {"writing the temporary file", "write", "-tmp", 1, 1},
-      {"renaming the temporary file", "rename", "-tmp", 1, 1},
-      {"deleting the backup", "remove", "-bak", 1, 2},
+      {"moving the store to the backup", "rename", "data.dat", 1, false},
+      {"writing the temporary file", "write", "-tmp", 1, false},
+      {"renaming the temporary file", "rename", "-tmp", 1, false},
+      {"flushing the directory", "sync", "/", 2, false},
+      // The new store is in place: the stale backup is only a warning.
+      {"deleting the backup", "remove", "-bak", 2, true},
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.what);
@@ -188,13 +209,25 @@ TEST_F(DataStorageTest, ASaveInterruptedAtAnyStepLeavesALoadableStore) {
       ASSERT_TRUE(first.Save());
     }
     LogCapture log;
-    DataStorage store("data.dat", std::make_shared<FaultyFiles>(s.op, s.suffix, s.occurrence));
+    DataStorage store("data.dat", std::make_shared<FaultyFiles>(s.op, s.suffix, 1));
     store.Set("x", 2);
-    EXPECT_FALSE(store.Save());
-    EXPECT_TRUE(log.Contains(
-        LogLevel::Error,
-        "Saving " + DataPath() + " error simulated power loss while " + std::string(s.what)));
-    EXPECT_FALSE(log.Contains(LogLevel::Info, "successfully"));
+    EXPECT_EQ(store.Save(), s.saved);
+    if (s.saved) {
+      EXPECT_TRUE(log.Contains(
+          LogLevel::Warning,
+          "the previous store " + DataPath() + "-bak is left behind (simulated power loss)"));
+      EXPECT_TRUE(log.Contains(LogLevel::Info, "Saving " + DataPath() + " successfully"));
+    } else {
+      EXPECT_TRUE(log.Contains(
+          LogLevel::Error,
+          "Saving " + DataPath() + " error simulated power loss while " + std::string(s.what)));
+      EXPECT_FALSE(log.Contains(LogLevel::Info, "successfully"));
+    }
+    // A failed flush keeps the backup, so a power cut before the rename reached the disk still
+    // leaves the old store to recover.
+    if (std::string(s.op) == "sync") {
+      EXPECT_TRUE(Exists(DataPath() + "-bak"));
+    }
     EXPECT_EQ(DataStorage("data.dat").Get<int>("x", 0), s.expected);
   }
 }

@@ -1,9 +1,11 @@
-// The player save record on disk: the first launch's exact file, old records replaced, repairs,
-// ASCII names, number forms, and files that are not a record.
+// The player save record on disk: the first launch's exact file, old records replaced, repairs
+// value by value, files that are not a record kept aside, ASCII names and number forms.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "game/save/game_data.hpp"
@@ -22,23 +24,33 @@ const char* const kFreshFile =
     R"("NameHand":"PlayTime","IsFreeEdit":true}],"IndexSlot":0,"IsFinishTutorial":false,"IsTutorialConnect":false,)"
     R"("IsTutorialInGame":false,"UnLockHands":[],"FreeHint":-2,"IsRating":false,"IsClearData":true,"FirstPlayLevel":0})";
 
+std::string Lines(const LogCapture& log) {
+  std::string all;
+  for (const auto& e : log.Entries())
+    all += e.message + "\n";
+  return all;
+}
+
 class GameDataTest : public TestSupport::WorldTest {
  protected:
   void SetUp() override {
     WorldTest::SetUp();
     GameData::Data.reset();
+    GameData::SetRules({});
   }
   void TearDown() override {
     GameData::Data.reset();
+    GameData::SetRules({});
     WorldTest::TearDown();
   }
   std::string SavePath() const { return dir_.Path() + "/data/Velora/Pinwhistle.txt"; }
-  std::string ReadSave() const {
-    std::ifstream in(SavePath(), std::ios::binary);
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
   }
+  std::string ReadSave() const { return Read(SavePath()); }
   void WriteSave(const std::string& text) const {
     std::filesystem::create_directories(dir_.Path() + "/data/Velora");
     std::ofstream(SavePath(), std::ios::binary) << text;
@@ -82,8 +94,8 @@ TEST_F(GameDataTest, MissingListsAreRepairedAndEverythingElseIsKept) {
   GameData::LoadData();
   const GameDataLocal& d = *GameData::Data;
   EXPECT_EQ(d.CurrentLevel, 5);
-  EXPECT_EQ(d.CurrentLevelMap, 0);  // Missing values keep what a constructed record has.
-  EXPECT_FALSE(d.Music);
+  EXPECT_EQ(d.CurrentLevelMap, 1);  // Missing, so 0 as constructed, which is no map.
+  EXPECT_FALSE(d.Music);            // Missing values keep what a constructed record has.
   EXPECT_EQ(d.Coin, 12.5f);
   EXPECT_EQ(d.FreeHint, 3);
   EXPECT_EQ(d.DateTimeLogin, DateTime::FromParts(2024, 3, 5, 8, 9, 10, DateTimeKind::Utc));
@@ -98,11 +110,6 @@ TEST_F(GameDataTest, MissingListsAreRepairedAndEverythingElseIsKept) {
   EXPECT_TRUE(d.SlotHands[0]->IsClear);
   EXPECT_TRUE(Engine::Prefs::HasKey("Hand7_0_0"));
   EXPECT_NE(ReadSave().find(R"("DateTimeLogin":"2024-03-05T08:09:10Z")"), std::string::npos);
-
-  WriteSave(R"({"IsClearData":true,"OwnHands":[],"SlotHands":[]})");
-  GameData::LoadData();
-  EXPECT_TRUE(GameData::Data->OwnHands.empty());  // Present but empty lists stay empty.
-  EXPECT_TRUE(GameData::Data->SlotHands.empty());
 }
 
 TEST_F(GameDataTest, NamesOutsideAsciiAreStoredWithQuestionMarks) {
@@ -121,10 +128,11 @@ TEST_F(GameDataTest, NamesOutsideAsciiAreStoredWithQuestionMarks) {
 }
 
 TEST_F(GameDataTest, CoinsAlwaysCarryAFractionAndDatesTheirKind) {
-  const std::pair<float, const char*> coins[] = {
-      {150.0f, "\"Coin\":150.0,"}, {0.1f, "\"Coin\":0.1,"},
-      {-3.0f, "\"Coin\":-3.0,"},   {1234567.0f, "\"Coin\":1234567.0,"},
-      {1e7f, "\"Coin\":1E+07,"},   {0.00001f, "\"Coin\":1E-05,"}};
+  const std::pair<float, const char*> coins[] = {{150.0f, "\"Coin\":150.0,"},
+                                                 {0.1f, "\"Coin\":0.1,"},
+                                                 {1234567.0f, "\"Coin\":1234567.0,"},
+                                                 {1e7f, "\"Coin\":1E+07,"},
+                                                 {0.00001f, "\"Coin\":1E-05,"}};
   GameData::LoadData();
   for (auto [coin, text] : coins) {
     GameData::Data->Coin = coin;
@@ -137,6 +145,10 @@ TEST_F(GameDataTest, CoinsAlwaysCarryAFractionAndDatesTheirKind) {
   GameData::Data->DateTimeLogin.Ticks += 1234500;
   ASSERT_TRUE(GameData::SaveData());
   EXPECT_NE(ReadSave().find(R"("DateTimeLogin":"2023-12-31T23:59:58.12345Z")"), std::string::npos);
+  // Below zero is no balance a reader keeps, but the writer still writes what it is given.
+  GameDataLocal negative;
+  negative.Coin = -3.0f;
+  EXPECT_NE(JsonCodec<GameDataLocal>::Write(negative).find("\"Coin\":-3.0,"), std::string::npos);
 }
 
 TEST_F(GameDataTest, NullSlotsStayNullThroughALoadAndASave) {
@@ -155,7 +167,7 @@ TEST_F(GameDataTest, NullSlotsStayNullThroughALoadAndASave) {
   EXPECT_NE(ReadSave().find(R"("SlotHands":[null,{"Id":3,"PaintID":1,)"), std::string::npos);
 }
 
-TEST_F(GameDataTest, AFileThatIsNotARecordGivesAFreshOne) {
+TEST_F(GameDataTest, TextThatIsNotARecordStartsOverAndIsKeptAside) {
   const std::pair<const char*, std::string> bad[] = {
       {"empty file", ""},
       {"not JSON", "{\"CurrentLevel\":"},
@@ -163,36 +175,181 @@ TEST_F(GameDataTest, AFileThatIsNotARecordGivesAFreshOne) {
       {"a list", "[1,2,3]"},
       {"null", "null"},
       {"a number", "42"},
-      {"text for a number", R"({"IsClearData":true,"CurrentLevel":"5"})"},
-      {"a fraction for a whole number", R"({"IsClearData":true,"DayReward":1.5})"},
-      {"a number for a flag", R"({"IsClearData":1})"},
-      {"null for a number", R"({"IsClearData":true,"CurrentLevel":null})"},
-      {"a whole number out of range", R"({"IsClearData":true,"CurrentLevel":3000000000})"},
-      {"a negative number out of range", R"({"IsClearData":true,"IndexSlot":-2147483649})"},
-      {"coins out of range", R"({"IsClearData":true,"Coin":1e39})"},
-      {"coins as words", R"({"IsClearData":true,"Coin":"lots"})"},
-      {"an object for a list", R"({"IsClearData":true,"Sticker":{"a":1}})"},
-      {"a fraction in a list", R"({"IsClearData":true,"Sticker":[1.5]})"},
-      {"a null sticker", R"({"IsClearData":true,"Sticker":[null]})"},
-      {"a number for a slot", R"({"IsClearData":true,"SlotHands":[1]})"},
-      {"text for a hand flag", R"({"IsClearData":true,"OwnHands":[{"IsUnlock":"yes"}]})"},
-      {"a number for a name", R"({"IsClearData":true,"SlotHands":[{"NameHand":5}]})"},
-      {"not a date", R"({"IsClearData":true,"DateTimeLogin":"yesterday"})"},
-      {"30 February", R"({"IsClearData":true,"DateTimeLogin":"2024-02-30T00:00:00"})"},
-      {"null date", R"({"IsClearData":true,"DateTimeLogin":null})"},
-      {"deep nesting",
-       R"({"IsClearData":true,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}"},
       {"huge file", R"({"IsClearData":true,"Sticker":[)" + std::string(5 << 20, ' ') + "]}"},
   };
   for (const auto& [what, text] : bad) {
     SCOPED_TRACE(what);
     WriteSave(text);
+    Engine::Prefs::SetString("Hand7_0_0", "paint");
     log_.Clear();
     GameData::LoadData();
     ASSERT_NE(GameData::Data, nullptr);
     EXPECT_EQ(ReadSave(), kFreshFile);
+    EXPECT_FALSE(Engine::Prefs::HasKey("Hand7_0_0"));  // Really a fresh record.
     EXPECT_TRUE(log_.Contains(LogLevel::Warning, "Failed to load data from: " + SavePath()));
+    EXPECT_EQ(Read(SavePath() + ".bad"), text);
+    EXPECT_TRUE(log_.Contains(LogLevel::Warning, "is kept as " + SavePath() + ".bad"));
   }
+  // The newest three stay: the huge file, the number before it, and the null before that.
+  EXPECT_EQ(Read(SavePath() + ".bad.1"), "42");
+  EXPECT_EQ(Read(SavePath() + ".bad.2"), "null");
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".bad.3"));
+}
+
+// A played record, and what a reader of it gets when one of its values is replaced by another
+// text: the record with that one value mended, everything else as it was.
+TEST_F(GameDataTest, EachValueThatCannotBeReadOrIsOutOfRangeTakesItsFreshValueAlone) {
+  GameDataLocal played = FreshRecord();
+  played.CurrentLevel = 12;
+  played.CurrentLevelMap = 4;
+  played.Coin = 340.5f;
+  played.Sticker = {2, 5};
+  played.DayReward = 3;
+  played.DateTimeLogin = *DateTime::FromParts(2024, 3, 5, 8, 9, 10, DateTimeKind::Utc);
+  played.OwnHands = {DefaultHand(), DataHand{2, true, true}};
+  played.SlotHands.push_back(
+      std::make_shared<DataSlotHand>(DataSlotHand{2, 0, false, true, true, 1, "Bolt", false}));
+  played.IndexSlot = 1;
+  played.FreeHint = 2;
+  played.IsFinishTutorial = true;
+  played.FirstPlayLevel = 12;
+  const std::string playedText = JsonCodec<GameDataLocal>::Write(played);
+  GameData::SetRules({20, {1, 2, 7}});
+
+  struct Case {
+    const char* field;  // The property whose value is replaced (the whole text for "").
+    std::string value;  // Its text in the file.
+    std::function<void(GameDataLocal&)> expected;  // What becomes of the played record.
+    const char* warning;                           // Part of the warning naming the value.
+  };
+  const auto slot = [](GameDataLocal& d) -> DataSlotHand& { return *d.SlotHands[1]; };
+  const Case cases[] = {
+      {"CurrentLevel", R"("4")", [](auto& d) { d.CurrentLevel = 1; }, "CurrentLevel is \"4\""},
+      {"CurrentLevel", "4.0", [](auto& d) { d.CurrentLevel = 4; }, nullptr},
+      {"CurrentLevel", "2147483647", [](auto& d) { d.CurrentLevel = 1; },
+       "CurrentLevel 2147483647"},
+      {"CurrentLevel", "3000000000", [](auto& d) { d.CurrentLevel = 1; },
+       "CurrentLevel is 3000000000"},
+      {"CurrentLevel", "null", [](auto& d) { d.CurrentLevel = 1; }, "CurrentLevel is null"},
+      {"CurrentLevelMap", "0", [](auto& d) { d.CurrentLevelMap = 1; }, "CurrentLevelMap 0"},
+      {"CurrentLevelMap", "-3", [](auto& d) { d.CurrentLevelMap = 1; }, "CurrentLevelMap -3"},
+      {"CurrentLevelMap", "500", [](auto& d) { d.CurrentLevelMap = 1; }, "CurrentLevelMap 500"},
+      {"CurrentLevelMap", "20", [](auto& d) { d.CurrentLevelMap = 20; }, nullptr},
+      {"DayReward", "1.5", [](auto& d) { d.DayReward = 0; }, "DayReward is 1.5"},
+      {"DayReward", "-1", [](auto& d) { d.DayReward = 0; }, "DayReward -1"},
+      {"FirstPlayLevel", "-7", [](auto& d) { d.FirstPlayLevel = 0; }, "FirstPlayLevel -7"},
+      {"Music", "1", [](auto& d) { d.Music = true; }, "Music is 1"},
+      {"Coin", R"("NaN")", [](auto& d) { d.Coin = 0; }, "Coin \"NaN\""},
+      {"Coin", R"("Infinity")", [](auto& d) { d.Coin = 0; }, "Coin \"Infinity\""},
+      {"Coin", "3.4e38", [](auto& d) { d.Coin = 0; }, "Coin 3.4E+38"},
+      {"Coin", "-5", [](auto& d) { d.Coin = 0; }, "Coin -5.0"},
+      {"Coin", R"("lots")", [](auto& d) { d.Coin = 0; }, "Coin is \"lots\""},
+      {"Coin", "1e39", [](auto& d) { d.Coin = 0; }, "Coin is 1e+39"},
+      {"DateTimeLogin", R"("2024-03-05T08:09:10.12345678Z")",
+       [](auto& d) { d.DateTimeLogin.Ticks += 1234567; }, nullptr},
+      {"DateTimeLogin", R"("yesterday")", [](auto& d) { d.DateTimeLogin = DateTime{}; },
+       "DateTimeLogin is \"yesterday\""},
+      {"DateTimeLogin", R"("2024-02-30T00:00:00")", [](auto& d) { d.DateTimeLogin = DateTime{}; },
+       "DateTimeLogin"},
+      {"Sticker", "[2,1.5,5]", [](auto&) {}, "Sticker[1] is 1.5"},
+      {"Sticker", "[null,2,5]", [](auto&) {}, "Sticker[0] is null"},
+      {"Sticker", R"({"a":1})", [](auto& d) { d.Sticker.clear(); }, "Sticker is {\"a\":1}"},
+      {"IndexSlot", "99", [](auto& d) { d.IndexSlot = 0; }, "IndexSlot 99"},
+      {"IndexSlot", "-1", [](auto& d) { d.IndexSlot = 0; }, "IndexSlot -1"},
+      {"SlotHands", "[]",
+       [](auto& d) {
+         d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
+         d.IndexSlot = 0;
+       },
+       "SlotHands holds no slot"},
+      {"SlotHands", "[null]",
+       [](auto& d) {
+         d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
+         d.IndexSlot = 0;
+       },
+       "SlotHands holds no slot"},
+      {"SlotHands", "7",
+       [](auto& d) {
+         d.SlotHands = {std::make_shared<DataSlotHand>(StarterSlot())};
+         d.IndexSlot = 0;
+       },
+       "SlotHands is 7"},
+      {"SlotHands",
+       std::string("[") + R"({"Id":99,"NameHand":"Lost"},{"Id":2,"PaintID":0,"IsConnect":true,)"
+                          R"("IsStencil":true,"TextureID":1,"NameHand":"Bolt"}])",
+       [](auto& d) {
+         d.SlotHands.erase(d.SlotHands.begin());
+         d.IndexSlot = 0;
+       },
+       "SlotHands[0] is of hand type 99"},
+      {"SlotHands",
+       R"([1,{"Id":2,"PaintID":0,"IsConnect":true,"IsStencil":true,"TextureID":1,"NameHand":"Bolt"}])",
+       [](auto& d) { d.SlotHands[0] = nullptr; }, "SlotHands[0] is 1"},
+      {"SlotHands",
+       R"([{"Id":7,"PaintID":0,"IsClear":true,"IsConnect":true,"IsStencil":false,"TextureID":-1,)"
+       R"("NameHand":"PlayTime","IsFreeEdit":true},{"Id":2,"PaintID":"x","IsConnect":"yes",)"
+       R"("IsStencil":true,"TextureID":1,"NameHand":5}])",
+       [&](auto& d) {
+         slot(d).NameHand = "";
+         slot(d).IsConnect = false;
+       },
+       "SlotHands[1].NameHand is 5"},
+      {"OwnHands",
+       R"([{"Id":7,"IsConnect":true,"IsUnlock":true},{"Id":42},{"Id":2,"IsConnect":true,"IsUnlock":true}])",
+       [](auto&) {}, "OwnHands[1] is of hand type 42"},
+      {"OwnHands", R"([{"Id":42}])", [](auto& d) { d.OwnHands = {DefaultHand()}; },
+       "OwnHands holds no hand"},
+      {"OwnHands", R"([{"IsUnlock":"yes"}])", [](auto& d) { d.OwnHands = {DefaultHand()}; },
+       "OwnHands[0].IsUnlock is \"yes\""},
+      {"UnLockHands", R"([{"Id":42,"CurrentShowAds":1},{"Id":2,"CurrentShowAds":"two"}])",
+       [](auto& d) {
+         d.UnLockHands = {DataUnlockAdsHand{2, 0}};
+       },
+       "UnLockHands[0] is of hand type 42"},
+      {"IsClearData", "1", [](auto&) {}, "IsClearData is 1"},
+      {"Unknown", std::string(100000, '[') + std::string(100000, ']'), [](auto&) {}, nullptr},
+      {"", "\xef\xbb\xbf" + playedText, [](auto&) {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string text = *c.field == '\0' ? c.value : [&] {
+      nlohmann::json j = nlohmann::json::parse(playedText);
+      j.erase(c.field);
+      return "{\"" + std::string(c.field) + "\":" + c.value + "," + j.dump().substr(1);
+    }();
+    SCOPED_TRACE(std::string(c.field) + " = " + c.value.substr(0, 60));
+    GameDataLocal expected = played;
+    expected.SlotHands = {std::make_shared<DataSlotHand>(*played.SlotHands[0]),
+                          std::make_shared<DataSlotHand>(*played.SlotHands[1])};
+    c.expected(expected);
+    WriteSave(text);
+    std::filesystem::remove(SavePath() + ".bad");
+    Engine::Prefs::SetString("Hand2_0_0", "paint");
+    log_.Clear();
+    GameData::LoadData();
+    EXPECT_EQ(ReadSave(), JsonCodec<GameDataLocal>::Write(expected));
+    EXPECT_TRUE(Engine::Prefs::HasKey("Hand2_0_0"));  // Paint is wiped with a fresh record only.
+    if (c.warning != nullptr) {
+      EXPECT_TRUE(
+          log_.Contains(LogLevel::Warning, "The save record " + SavePath() + ": " + c.warning))
+          << Lines(log_);
+      EXPECT_EQ(Read(SavePath() + ".bad"), text);
+    } else {
+      EXPECT_FALSE(log_.Contains(LogLevel::Warning, "The save record")) << Lines(log_);
+      EXPECT_FALSE(std::filesystem::exists(SavePath() + ".bad"));
+    }
+  }
+}
+
+TEST_F(GameDataTest, AnEmptySlotSelectedStepsBackToTheSlotBeforeIt) {
+  WriteSave(R"({"IsClearData":true,"CurrentLevel":3,"CurrentLevelMap":2,"IndexSlot":2,)"
+            R"("SlotHands":[null,{"Id":7,"PaintID":0},null,{"Id":7,"PaintID":1}]})");
+  GameData::LoadData();
+  EXPECT_EQ(GameData::Data->SlotHands.size(), 4u);  // Empty slots keep their places.
+  EXPECT_EQ(GameData::Data->IndexSlot, 1);
+  WriteSave(R"({"IsClearData":true,"CurrentLevel":3,"CurrentLevelMap":2,"IndexSlot":0,)"
+            R"("SlotHands":[null,null,{"Id":7,"PaintID":1}]})");
+  GameData::LoadData();
+  EXPECT_EQ(GameData::Data->IndexSlot, 2);
 }
 
 TEST_F(GameDataTest, MissingFileAndFailedWritesAreLogged) {
