@@ -1,7 +1,7 @@
 // What a level shows beside its sounds: the view jolts when the hand comes back empty, sparks and
 // a "+1" burst where a human lands in the cage, and confetti rains over the screen when the last
-// one lands and again with the win's fanfare. It lives on the game manager, over the level's screens; the particles are made from
-// its templates under its layer and destroy themselves.
+// one lands and again with the win's fanfare. It lives on the game manager, over the level's
+// screens; the particles are made from its templates under its layer and destroy themselves.
 #pragma once
 
 #include <random>

@@ -36,6 +36,29 @@ void FadeInGraphic::OnDisable() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// FadeInGroup
+
+void FadeInGroup::OnEnable() {
+  auto* group = GetComponent<Engine::CanvasGroup>();
+  if (group == nullptr) return;
+  Engine::Tweens::Kill(this, false);
+  group->SetAlpha(kFrom);
+  Ref<Engine::CanvasGroup> ref = group;
+  Engine::Tweens::Value(kFrom, 1.0f, seconds,
+                        [ref](float a) {
+                          if (ref) ref->SetAlpha(a);
+                        })
+      .SetEase(Engine::Ease::OutQuad)
+      .SetUnscaled(true)
+      .SetTarget(this);
+}
+
+void FadeInGroup::OnDisable() {
+  Engine::Tweens::Kill(this, false);
+  if (auto* group = GetComponent<Engine::CanvasGroup>()) group->SetAlpha(1.0f);
+}
+
+// ---------------------------------------------------------------------------------------------
 // HudFader and HudCover
 
 void HudFader::Awake() {

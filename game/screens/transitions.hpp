@@ -1,6 +1,6 @@
 // Softer changes between screens: a popup's dim fades in behind it, the level's HUD steps out
-// while a result covers the level, and the sky of a loading screen fades off the scene it
-// leaves behind instead of cutting to it.
+// while a result covers the level, a loading screen fades in over the scene it leaves and its
+// sky fades off the scene it brings, so no scene change is a hard cut.
 #pragma once
 
 #include <vector>
@@ -20,6 +20,17 @@ class FadeInGraphic : public Engine::Behaviour {
 
  private:
   float alpha_ = 1.0f;  // As authored.
+};
+
+// Fades its object's CanvasGroup in each time it is shown, on real time. It starts just above
+// clear rather than at it, so the group still takes the taps meant for what it covers.
+class FadeInGroup : public Engine::Behaviour {
+ public:
+  float seconds = 0.2f;
+  static constexpr float kFrom = 0.02f;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class HudCover;
@@ -52,8 +63,8 @@ class HudCover : public Engine::Behaviour {
 
 // A full-screen picture that stands in for a loading screen just gone and fades away, so the new
 // scene appears instead of cutting in. It covers by itself each time a loading panel
-// (LoadingSceneUI) made under `panels` has gone, and at its start when `coveredAtStart` (the launch screen before it lived in
-// another scene).
+// (LoadingSceneUI) made under `panels` has gone, and at its start when `coveredAtStart` (the
+// launch screen before it lived in another scene).
 class ScreenVeil : public Engine::Behaviour {
  public:
   float seconds = 0.45f;

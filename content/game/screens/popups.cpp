@@ -455,6 +455,8 @@ GameObject* BuildLoading(Transform* parent) {
   Image* sky = Ui::AddImage(root, Color::White(), Ui::SkyGradient());
   sky->SetRaycastTarget(true);  // Nothing below is tapped while a scene loads.
   auto* ui = root->AddComponent<LoadingSceneUI>();
+  root->AddComponent<CanvasGroup>();
+  root->AddComponent<FadeInGroup>();  // Over the scene it leaves; the veil fades off the next.
   Transform* r = root->GetTransform();
   Picture("LogoGlow", r, {0, 160}, {560, 560}, Ui::Circle(), Color::White().WithAlpha(0.1f));
   ui->logo =
