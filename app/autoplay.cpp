@@ -264,8 +264,17 @@ bool Autoplay::AcceptsOffers() const {
 }
 
 void Autoplay::OnSceneLoaded(const std::string& name) {
+  if (done_) return;
+  if (name == "Paint") {
+    inWorkshop_ = true;
+    visit_ = WorkshopVisit{};
+    visit_.stencil = workshopVisits_ == 0;
+    visit_.startedAt = Time::UnscaledTime();
+    return;
+  }
+  if (inWorkshop_) OnWorkshopLeft();
   const bool levelRun = name == Velora::kLevelRunScene;
-  if (done_ || (name.rfind("Level ", 0) != 0 && !levelRun)) return;
+  if (name.rfind("Level ", 0) != 0 && !levelRun) return;
   if (inLevel_ && !resultUp_) {
     FailLevel("the level scene was replaced before its result");
     return;
@@ -341,7 +350,10 @@ void Autoplay::Complete() {
   done_ = true;
   // A finger still down is lifted, so nothing is left pressed for the quit.
   if (gesture_ != Gesture::None && gestureFrame_ > 0)
-    Input::InjectTouch(0, TouchPhase::Canceled, gesture_ == Gesture::Tap ? tapAt_ : dragTo_);
+    Input::InjectTouch(0, TouchPhase::Canceled,
+                       gesture_ == Gesture::Tap    ? tapAt_
+                       : gesture_ == Gesture::Path ? path_.back()
+                                                   : dragTo_);
   gesture_ = Gesture::None;
   peakKb_ = std::max(peakKb_, ResidentKb());
   Print(Summary());
@@ -401,6 +413,36 @@ void Autoplay::StepGesture() {
       Input::InjectTouch(0, TouchPhase::Ended, tapAt_);
       gesture_ = Gesture::None;
       Wait(0.25);
+    }
+    return;
+  }
+  if (gesture_ == Gesture::Path) {
+    // Down, held still, then along the points, and up at the last.
+    const Vector2 first = path_.front(), last = path_.back();
+    if (f == 0) {
+      Input::InjectTouch(0, TouchPhase::Began, first);
+    } else if (f <= pathHoldFrames_) {
+      Input::InjectTouch(0, TouchPhase::Moved, first);
+    } else if (f <= pathHoldFrames_ + pathMoveFrames_) {
+      const float t = static_cast<float>(f - pathHoldFrames_) / pathMoveFrames_;
+      float total = 0.0f;
+      for (size_t i = 1; i < path_.size(); ++i)
+        total += Vector2::Distance(path_[i - 1], path_[i]);
+      float left = t * total;
+      Vector2 at = last;
+      for (size_t i = 1; i < path_.size(); ++i) {
+        const float piece = Vector2::Distance(path_[i - 1], path_[i]);
+        if (left <= piece && piece > 0.0f) {
+          at = Vector2::Lerp(path_[i - 1], path_[i], left / piece);
+          break;
+        }
+        left -= piece;
+      }
+      Input::InjectTouch(0, TouchPhase::Moved, at);
+    } else {
+      Input::InjectTouch(0, TouchPhase::Ended, last);
+      gesture_ = Gesture::None;
+      Wait(0.3);
     }
     return;
   }
@@ -481,7 +523,7 @@ void Autoplay::Decide() {
     readingId_ = 0;
     return;
   }
-  if (HandleAds() || HandlePopups() || HandleHome() || HandleLevel()) return;
+  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHome() || HandleLevel()) return;
   readingId_ = 0;
 }
 
@@ -601,6 +643,7 @@ bool Autoplay::HandlePopups() {
 bool Autoplay::HandleHome() {
   GameObject* play = ScriptDriver::FindTarget("OnClickBtnStartFight");
   if (play == nullptr) return false;
+  if (WantsWorkshop()) return Press(ScriptDriver::FindTarget("btn_Inventory"));
   if (goingHome_ || static_cast<int>(results_.size()) >= settings_.levels) {
     // Home again after the last level: the run is over once home has settled.
     const int64_t id = play->GetInstanceID();

@@ -4,8 +4,12 @@
 // scope when the human looks small, taps attack, and taps the popups' buttons by name, taking
 // the offers on every other level and turning them down on the rest. Its skill can make it
 // worse: a share of its shots aimed off by some degrees, and the offers (a hint after a miss
-// among them) taken on a share of the levels. One line per level and a summary; it fails when
-// a level does not finish in time or anything logs an error.
+// among them) taken on a share of the levels. Once the home's Hands button opens the workshop it
+// builds the hand there, a stencil on the first visit and spray and stickers on the second: it
+// wipes every dirt mark it sees, plugs each connector into the socket of its colour, sprays and
+// sticks with the free items, and names a new hand. One line per level and per workshop visit,
+// and a summary; it fails when a level or a visit does not finish in time or anything logs an
+// error.
 #pragma once
 
 #include <chrono>
@@ -88,7 +92,7 @@ class Autoplay {
   static bool TakesOffers(const AutoplaySkill& skill, int index);
 
  private:
-  enum class Gesture { None, Tap, Drag };
+  enum class Gesture { None, Tap, Drag, Path };
 
   void Tick();
   void Decide();
@@ -96,6 +100,19 @@ class Autoplay {
   bool HandlePopups();
   bool HandleHome();
   bool HandleLevel();
+  // The workshop (autoplay_workshop.cpp): true while the "Paint" scene is up.
+  bool HandleWorkshop();
+  bool WantsWorkshop() const;
+  void OnWorkshopLeft();
+  bool WipeDirt();
+  bool Assemble();
+  bool Spray();
+  bool StickStickers();
+  bool ChooseStencil();
+  bool NameHand();
+  // Down at the first point, held there `holdSeconds`, then through the others at an even
+  // speed over `moveSeconds`, and up at the last.
+  void StartPath(std::vector<Engine::Vector2> points, double holdSeconds, double moveSeconds);
   void PlayTurn(HoldHuman* device);
   void Shoot(Engine::GameObject* attack);
   void StepGesture();
@@ -140,8 +157,25 @@ class Autoplay {
   bool failed_ = false;
   long peakKb_ = 0;
 
+  // The workshop visit under way.
+  struct WorkshopVisit {
+    bool stencil = false;  // The route: the stencil, or spray and stickers.
+    int marks = 0, wiped = 0, sweeps = 0;
+    int connectors = 0;
+    int sprays = 0, stickers = 0;
+    int stencilId = 0;
+    int nameStep = 0;  // The field tapped, then typed in, then submitted.
+    std::string name;
+    double startedAt = 0.0;
+  };
+  bool inWorkshop_ = false;
+  int workshopVisits_ = 0;
+  WorkshopVisit visit_;
+
   // The gesture under way.
   Gesture gesture_ = Gesture::None;
+  std::vector<Engine::Vector2> path_;
+  int pathHoldFrames_ = 0, pathMoveFrames_ = 0;
   int gestureFrame_ = 0;
   Engine::Vector2 tapAt_, dragFrom_, dragTo_;
   double waitUntil_ = 0.0;

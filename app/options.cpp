@@ -56,8 +56,11 @@ std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill) {
       if (!ParseInt(value, &n) || n < 0 || n > 0xffffffffLL)
         return "seed needs a whole number from 0 to 4294967295";
       s.seed = static_cast<unsigned>(n);
+    } else if (key == "workshop") {
+      if (!ParseInt(value, &n) || n < 0 || n > 2) return "workshop needs 0, 1 or 2 visits";
+      s.workshop = static_cast<int>(n);
     } else {
-      return "unknown key '" + key + "' (off, error, offers, seed)";
+      return "unknown key '" + key + "' (off, error, offers, seed, workshop)";
     }
   }
   *skill = s;
@@ -277,11 +280,14 @@ std::string UsageText(const std::string& program) {
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"
-         "                         for each and a summary, and quits\n"
-         "  --autoplay-skill off=S,error=D,offers=S,seed=N\n"
+         "                         for each and a summary, and quits (the game's own log then\n"
+         "                         shows only warnings and errors; --log keeps all of it)\n"
+         "  --autoplay-skill off=S,error=D,offers=S,seed=N,workshop=W\n"
          "                         how the bot plays: a share S of its shots aimed D degrees off,\n"
          "                         the offers taken on a share S of the levels (default: every\n"
-         "                         other level), N seeds its choices\n"
+         "                         other level), N seeds its choices, W workshop visits (0 to 2,\n"
+         "                         default 2: a stencil, then spray and stickers) once home's\n"
+         "                         Hands opens the workshop\n"
          "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"

@@ -14,10 +14,13 @@ struct AutoplaySkill {
   double errorDegrees = 0.0;  // ... by this many degrees, in a random direction.
   double offers = -1.0;       // Share of levels whose offers it takes; below 0: every other one.
   unsigned seed = 1;          // The same seed plays the same run.
+  // Workshop visits once the home's Hands button opens the workshop: the first takes the
+  // stencil, the second the spray and stickers.
+  int workshop = 2;
 };
 
-// Reads "off=0.25,error=6,offers=0.5,seed=7" (any of the keys, in any order) over `skill`;
-// returns an error or "".
+// Reads "off=0.25,error=6,offers=0.5,seed=7,workshop=1" (any of the keys, in any order) over
+// `skill`; returns an error or "".
 std::string ParseAutoplaySkill(const std::string& text, AutoplaySkill* skill);
 
 struct Options {

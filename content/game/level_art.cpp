@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/audio/sounds.hpp"
+#include "content/game/sdf_painter.hpp"
 #include "content/game/shared_assets.hpp"
 #include "content/humans/baked_humans.hpp"
 #include "content/humans/human_models.hpp"
@@ -65,67 +66,12 @@ uint32_t Key(const Color& c) {
 // ---------------------------------------------------------------------------------------------
 // 2D drawing into textures.
 
-float Clamp01(float v) {
-  return std::min(1.0f, std::max(0.0f, v));
-}
-
-class Painter {
- public:
-  Painter(int w, int h) : tex_(Texture2D::Create(w, h, Color32(0, 0, 0, 0))) {}
-  int W() const { return tex_->Width(); }
-  int H() const { return tex_->Height(); }
-  // Blends `c` over every pixel by the coverage of the shape `distance` (negative inside), in
-  // pixels.
-  void Fill(const std::function<float(Vector2)>& distance, const Color& c) {
-    for (int y = 0; y < H(); ++y)
-      for (int x = 0; x < W(); ++x) {
-        const float cover = Clamp01(0.5f - distance({x + 0.5f, y + 0.5f}));
-        if (cover <= 0.0f) continue;
-        Blend(x, y, c, cover * c.a);
-      }
-  }
-  void Blend(int x, int y, const Color& c, float a) {
-    const Color under = tex_->GetPixel(x, y).ToColor();
-    const float outA = a + under.a * (1.0f - a);
-    if (outA <= 0.0f) return;
-    const auto mix = [&](float top, float bottom) {
-      return (top * a + bottom * under.a * (1.0f - a)) / outA;
-    };
-    tex_->SetPixel(x, y,
-                   Color32(Color(mix(c.r, under.r), mix(c.g, under.g), mix(c.b, under.b), outA)));
-  }
-  std::shared_ptr<Texture2D> Done() {
-    tex_->Apply();
-    return tex_;
-  }
-
- private:
-  std::shared_ptr<Texture2D> tex_;
-};
-
-std::function<float(Vector2)> Circle(Vector2 c, float r) {
-  return [c, r](Vector2 p) { return Vector2::Distance(p, c) - r; };
-}
-std::function<float(Vector2)> Ellipse(Vector2 c, Vector2 r) {
-  return [c, r](Vector2 p) {
-    const Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
-    return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
-  };
-}
-std::function<float(Vector2)> Box(Vector2 c, Vector2 half, float round = 0.0f) {
-  return [c, half, round](Vector2 p) {
-    const Vector2 d(std::fabs(p.x - c.x) - half.x + round, std::fabs(p.y - c.y) - half.y + round);
-    const Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
-    return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
-  };
-}
-std::function<float(Vector2)> Segment(Vector2 a, Vector2 b, float r) {
-  return [a, b, r](Vector2 p) {
-    const Vector2 pa = p - a, ba = b - a;
-    const float h = Clamp01(Vector2::Dot(pa, ba) / Vector2::Dot(ba, ba));
-    return (pa - ba * h).Magnitude() - r;
-  };
-}
+using Sdf::Box;
+using Sdf::Circle;
+using Sdf::Clamp01;
+using Sdf::Ellipse;
+using Sdf::Painter;
+using Sdf::Segment;
 
 std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture2D> texture, const std::string& name) {
   auto s = Sprite::Create(std::move(texture));
@@ -973,8 +919,19 @@ std::shared_ptr<Sprite> HandAvatar(const HandType& hand, bool big) {
 }
 
 std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
+  constexpr float n = 128.0f;
   Painter p(128, 128);
   p.Fill([](Vector2) { return -1.0f; }, st.a);
+  // A shape within `lo`..`hi` is drawn again a tile away wherever that reaches over an edge, so
+  // the texture repeats seamlessly.
+  const auto tiled = [&p](const Sdf::Distance& shape, Vector2 lo, Vector2 hi, const Color& c) {
+    for (float dy = -n; dy <= n; dy += n)
+      for (float dx = -n; dx <= n; dx += n) {
+        const Vector2 shift(dx, dy);
+        if (hi.x + dx < 0 || lo.x + dx > n || hi.y + dy < 0 || lo.y + dy > n) continue;
+        p.FillIn([shape, shift](Vector2 q) { return shape(q - shift); }, c, lo + shift, hi + shift);
+      }
+  };
   if (st.pattern == "stripes") {
     for (int i = -4; i < 12; ++i)
       p.Fill(Segment({i * 16.0f, 0}, {i * 16.0f + 64, 128}, 4), st.b);
@@ -986,6 +943,46 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x)
         if ((x + y) % 2 == 0) p.Fill(Box({16 + x * 32.0f, 16 + y * 32.0f}, {16, 16}), st.b);
+  } else if (st.pattern == "camo") {
+    // Blotches of two colours, each a few overlapping ellipses, laid by a fixed sequence.
+    uint32_t seed = 0x9e3779b9u;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    for (int layer = 0; layer < 2; ++layer)
+      for (int i = 0; i < 9; ++i) {
+        const Vector2 at(next() * n, next() * n);
+        for (int k = 0; k < 3; ++k) {
+          const Vector2 off((next() - 0.5f) * 22.0f, (next() - 0.5f) * 16.0f);
+          const Vector2 r(9.0f + next() * 9.0f, 6.0f + next() * 6.0f);
+          tiled(Ellipse(at + off, r), at + off - r, at + off + r, layer == 0 ? st.b : st.c);
+        }
+      }
+  } else if (st.pattern == "flames") {
+    // Two rows of licking flames, each tongue a curved run of shrinking circles, cores inside.
+    for (int row = 0; row < 2; ++row)
+      for (int i = 0; i < 4; ++i) {
+        const float baseX = i * 32.0f + row * 16.0f + 16.0f, baseY = row * 64.0f + 6.0f;
+        const float lean = (i % 2 == 0 ? 1.0f : -1.0f) * 6.0f;
+        for (int layer = 0; layer < 2; ++layer) {
+          const float width = layer == 0 ? 13.0f : 7.0f, height = layer == 0 ? 54.0f : 34.0f;
+          std::vector<std::pair<Vector2, float>> spine;
+          for (int k = 0; k <= 12; ++k) {
+            const float t = k / 12.0f;
+            spine.push_back({{baseX + lean * std::sin(t * 3.3f), baseY + t * height},
+                             std::max(0.8f, width * std::pow(1.0f - t, 0.75f))});
+          }
+          const auto tongue = [spine](Vector2 q) {
+            float d = 1e9f;
+            for (const auto& [at, r] : spine)
+              d = std::min(d, Vector2::Distance(q, at) - r);
+            return d;
+          };
+          tiled(tongue, {baseX - width - 7, baseY - width}, {baseX + width + 7, baseY + height},
+                layer == 0 ? st.b : st.c);
+        }
+      }
   } else {
     for (int row = 0; row < 4; ++row)
       for (int i = 0; i < 8; ++i) {

@@ -291,11 +291,13 @@ std::vector<HandType> ParseHands(std::string_view text, std::vector<std::string>
       Reader s(stencils[k], r.Where() + " stencils[" + std::to_string(k) + "]", errors);
       HandType::Stencil st;
       st.pattern = s.Text("pattern", "stripes");
-      if (st.pattern != "stripes" && st.pattern != "dots" && st.pattern != "checker" &&
-          st.pattern != "zigzag")
-        s.Fail("has an unknown \"pattern\" (stripes, dots, checker or zigzag)");
+      static const std::set<std::string> kPatterns = {"stripes", "dots", "checker",
+                                                      "zigzag",  "camo", "flames"};
+      if (!kPatterns.count(st.pattern))
+        s.Fail("has an unknown \"pattern\" (stripes, dots, checker, zigzag, camo or flames)");
       st.a = s.Colour("a", Engine::Color::White());
       st.b = s.Colour("b", Engine::Color::Black());
+      st.c = s.Colour("c", Engine::Color::Lerp(st.a, st.b, 0.5f));
       if (s.ok())
         h.stencils.push_back(st);
       else

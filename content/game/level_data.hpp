@@ -99,10 +99,11 @@ struct HandType {
   std::string NameHand;
   int LevelUnlock = 0;
   HandStyle style;
-  // Stencil textures: two colours per texture and its pattern.
+  // Stencil textures: the pattern over a ground `a` in `b` (and `c`, the flames' cores and the
+  // camouflage's third colour).
   struct Stencil {
-    std::string pattern;  // "stripes", "dots", "checker", "zigzag".
-    Engine::Color a, b;
+    std::string pattern;  // "stripes", "dots", "checker", "zigzag", "camo", "flames".
+    Engine::Color a, b, c;
   };
   std::vector<Stencil> stencils;
 };

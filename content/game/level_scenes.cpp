@@ -93,7 +93,7 @@ void RegisterHandTemplates(const L::HandType& type, DataHandConfig& config) {
       return go;
     };
   };
-  config.HandConnect = Template::Register("HandConnect " + id, model("HandConnect"));
+  config.HandConnect = Workshop::RegisterHandConnect(type);
   config.HandPaint = Workshop::RegisterHandPaint(type);
   config.HandHome = Template::Register("HandHome " + id, model("HandHome"));
   config.HandShop = Template::Register("HandShop " + id, [style](Transform* parent) {

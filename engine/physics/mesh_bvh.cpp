@@ -10,6 +10,8 @@ namespace Engine::detail {
 namespace {
 
 constexpr int kLeafSize = 4;
+// Barycentric slack at triangle edges, so no ray slips between two triangles.
+constexpr float kEdgeSlack = 1e-5f;
 
 struct BuildItem {
   Vector3 min, max, centre;
@@ -117,11 +119,13 @@ bool MeshBvh::Raycast(const Mesh& mesh, const Vector3& origin, const Vector3& di
       if (det <= 1e-20f) continue;
       float inv = 1.0f / det;
       Vector3 s = origin - a;
+      // A ray along an edge two triangles share must meet one of them: rounding may put it just
+      // outside both, so each edge is widened a little.
       float u = Vector3::Dot(s, p) * inv;
-      if (u < 0.0f || u > 1.0f) continue;
+      if (u < -kEdgeSlack || u > 1.0f + kEdgeSlack) continue;
       Vector3 q = Vector3::Cross(s, e1);
       float v = Vector3::Dot(dir, q) * inv;
-      if (v < 0.0f || u + v > 1.0f) continue;
+      if (v < -kEdgeSlack || u + v > 1.0f + kEdgeSlack) continue;
       float dist = Vector3::Dot(e2, q) * inv;
       if (dist < 0.0f || dist > best) continue;
       best = dist;

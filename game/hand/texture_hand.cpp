@@ -52,6 +52,10 @@ std::string SaveName(int id, int paintId, int textureIndex) {
          std::to_string(textureIndex);
 }
 
+const TextureHand* FindTextureSet(const std::vector<TextureHand>& textures, int handId) {
+  return FindEntry(textures, handId);
+}
+
 bool HasTextureEntry(const std::vector<TextureHand>& textures, int handId) {
   return FindEntry(textures, handId) != nullptr;
 }
@@ -66,6 +70,8 @@ std::shared_ptr<Engine::Texture2D> StencilTexture(const std::vector<TextureHand>
 
 void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
            const DataLocal::DataSlotHand& slot, const std::shared_ptr<Engine::Texture2D>& texture) {
+  const std::string shows = "A hand model shows slot " + std::to_string(slot.Id) + "_" +
+                            std::to_string(slot.PaintID) + ": ";
   if (slot.IsStencil) {
     for (const auto& r : renderers)
       if (Engine::MeshRenderer* renderer = r.Get())
@@ -73,8 +79,11 @@ void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
           material->SetMainTexture(texture);
           material->SetColor(Engine::Color::White());
         }
+    Engine::Log::Info(shows + "stencil texture " + std::to_string(slot.TextureID) + " (" +
+                      (texture ? texture->name : std::string("missing")) + ")");
     return;
   }
+  int painted = 0;
   for (size_t k = 0; k < renderers.size(); ++k) {
     Engine::MeshRenderer* renderer = renderers[k].Get();
     if (renderer == nullptr) continue;
@@ -83,12 +92,15 @@ void Apply(const std::vector<Engine::Ref<Engine::MeshRenderer>>& renderers,
     if (slot.IsClear) material->SetMainTexture(nullptr);
     const std::string bytes =
         LoadTexture::LoadBytes(SaveName(slot.Id, slot.PaintID, static_cast<int>(k)));
-    if (auto painted = LoadTexture::LoadFromData(bytes)) {
+    if (auto image = LoadTexture::LoadFromData(bytes)) {
       // The saved image holds the whole look, the model's own colour included.
-      material->SetMainTexture(painted);
+      material->SetMainTexture(image);
       material->SetColor(Engine::Color::White());
+      ++painted;
     }
   }
+  Engine::Log::Info(shows + "saved paint on " + std::to_string(painted) + " of " +
+                    std::to_string(renderers.size()) + " pieces");
 }
 
 }  // namespace HandLook

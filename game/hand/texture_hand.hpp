@@ -38,6 +38,8 @@ std::string SaveName(int id, int paintId, int textureIndex);
 // texture.
 std::shared_ptr<Engine::Texture2D> StencilTexture(const std::vector<TextureHand>& textures,
                                                   int handId, int textureId);
+// The first entry whose ID reads as `handId`, or null.
+const TextureHand* FindTextureSet(const std::vector<TextureHand>& textures, int handId);
 // Whether an entry whose ID reads as `handId` exists.
 bool HasTextureEntry(const std::vector<TextureHand>& textures, int handId);
 

@@ -14,16 +14,22 @@
 #include "game/screens/home.hpp"
 #include "game/screens/result_popups.hpp"
 #include "game/screens/screen_common.hpp"
+#include "game/workshop/choose_maker_ui.hpp"
 #include "game/workshop/clear.hpp"
+#include "game/workshop/connect_hand.hpp"
+#include "game/workshop/enter_name_ui.hpp"
 #include "game/workshop/hand_paint.hpp"
 #include "game/workshop/paint_ui.hpp"
+#include "game/workshop/stencil.hpp"
 #include "game/workshop/sticker.hpp"
+#include "game/workshop/sticker_ui.hpp"
 #include "game/workshop/workshop_common.hpp"
 
 using Engine::Ref;
 
 namespace {
 
+using Workshop::GuidanceOn;
 using Workshop::SetShown;
 using Workshop::Shown;
 Velora::UIManager* LevelUI() {
@@ -35,15 +41,24 @@ void Raise(const Ref<Quillmoor::Events::Event>& channel) {
   if (Quillmoor::Events::Event* e = channel.Get()) e->Raise();
 }
 
-// The stage or panel `name` made from `from` under `parent`; null, logged as not built yet,
-// when the template is not set.
+// The stage or panel `name` made from `from` under `parent`; null, logged, when the template is
+// not set.
 Engine::GameObject* Make(const Ref<Engine::Template>& from, Engine::Transform* parent,
                          const char* name) {
   if (!from) {
-    Engine::Log::Info(std::string(name) + " is not built yet");
+    Engine::Log::Error(std::string("The workshop has no template for ") + name);
     return nullptr;
   }
   return from->Instantiate(parent);
+}
+
+template <class T>
+T* Part(Engine::GameObject* go) {
+  return go != nullptr ? go->GetComponentInChildren<T>(true) : nullptr;
+}
+
+bool Alive(const Ref<Engine::GameObject>& go) {
+  return go && !go->IsDestroyed();
 }
 
 }  // namespace
@@ -87,11 +102,13 @@ DataHandConfig* DIYManager::GetConfigHand() const {
 }
 
 std::shared_ptr<DataLocal::DataSlotHand> DIYManager::FindSlotEntry() const {
+  return Workshop::FindSlotEntry(GetSlotHand().get());
+}
+
+const TextureHand* DIYManager::TextureSet() const {
   const auto slot = GetSlotHand();
-  if (!slot || !DataLocal::GameData::Data) return nullptr;
-  for (const auto& entry : DataLocal::GameData::Data->SlotHands)
-    if (entry && entry->Id == slot->Id && entry->PaintID == slot->PaintID) return entry;
-  return nullptr;
+  Velora::UIManager* ui = LevelUI();
+  return slot && ui != nullptr ? HandLook::FindTextureSet(ui->textureHands(), slot->Id) : nullptr;
 }
 
 std::shared_ptr<Engine::Texture2D> DIYManager::SlotTexture() const {
@@ -102,9 +119,9 @@ std::shared_ptr<Engine::Texture2D> DIYManager::SlotTexture() const {
 }
 
 HandPaint* DIYManager::CurrentHand() const {
-  for (const Ref<Engine::GameObject>& stage : {stickerStage_, clearStage_})
-    if (Engine::GameObject* go = stage.Get(); go != nullptr && !go->IsDestroyed())
-      if (HandPaint* hand = go->GetComponentInChildren<HandPaint>(true)) return hand;
+  for (const Ref<Engine::GameObject>& stage : {stickerStage_, stencilStage_, clearStage_})
+    if (Alive(stage))
+      if (HandPaint* hand = Part<HandPaint>(stage.Get())) return hand;
   return nullptr;
 }
 
@@ -135,91 +152,72 @@ void DIYManager::ActiveClear() {
                        " has no HandPaint");
 }
 
-void DIYManager::ActiveConnectHand() {
-  if (!connectHand) {
-    Engine::Log::Info(
-        "ActiveConnectHand: the assembly stage is not built yet; on to the route choice");
-    ActiveChooseMaker();
-    return;
+Engine::GameObject* DIYManager::MakeModel(Engine::Template* model, Engine::GameObject* stage,
+                                          const char* what) {
+  const auto slot = GetSlotHand();
+  if (model == nullptr || stage == nullptr) {
+    Engine::Log::Error(std::string("The workshop has no ") + what + " for " +
+                       (slot ? "hand type " + std::to_string(slot->Id) : "a missing slot"));
+    return nullptr;
   }
+  return model->Instantiate(stage->GetTransform());
+}
+
+void DIYManager::ActiveConnectHand() {
   ShowBannerTop();
-  Make(connectHand, GetTransform(), "ActiveConnectHand: the assembly stage");
-  Make(m_ConnectHandUI, popUps.Get(), "ActiveConnectHand: the assembly panel");
+  Engine::GameObject* stage = Make(connectHand, GetTransform(), "the assembly stage");
+  connectStage_ = stage;
+  DataHandConfig* config = GetConfigHand();
+  Engine::GameObject* model =
+      MakeModel(config != nullptr ? config->HandConnect.Get() : nullptr, stage, "assembly model");
+  if (ConnectHandManager* root = Part<ConnectHandManager>(stage)) root->Initialized();
+  connectPanel_ = Make(m_ConnectHandUI, popUps.Get(), "the assembly panel");
+  SetActiveTutorialConnectHand(true);
+  if (HandConnect* hand = Part<HandConnect>(model)) SetTutorialConnectOpen(hand->TargetOpen());
 }
 
 void DIYManager::ActiveChooseMaker() {
-  if (!m_ChooseMakerUI) {
-    Engine::Log::Info("ActiveChooseMaker: the route choice is not built yet; on to painting");
-    ActiveSticker();
-    return;
-  }
-  Make(m_ChooseMakerUI, popUps.Get(), "ActiveChooseMaker: the route choice");
+  Engine::GameObject* panel = Make(m_ChooseMakerUI, popUps.Get(), "the route choice");
+  if (ChooseMakerUI* choice = Part<ChooseMakerUI>(panel)) choice->Initialized();
   ShowBannerBottom();
 }
 
 void DIYManager::ActiveSticker() {
-  Engine::GameObject* stage = Make(sticker, GetTransform(), "ActiveSticker: the sticker stage");
+  Engine::GameObject* stage = Make(sticker, GetTransform(), "the sticker stage");
   stickerStage_ = stage;
   // The hand is painted where it was cleaned.
   if (stage != nullptr) Clear::FitToScreen(stage->GetTransform());
-  if (Sticker* root = stage != nullptr ? stage->GetComponent<Sticker>() : nullptr)
-    root->Initialized(GetConfigHand(), GetSlotHand());
-  Engine::GameObject* tools =
-      Make(m_PaintTool, stage != nullptr ? stage->GetTransform() : GetTransform(),
-           "ActiveSticker: the spray cans");
-  Engine::GameObject* panel = Make(m_PaintUI, popUps.Get(), "ActiveSticker: the painting panel");
-  if (PaintUI* ui = panel != nullptr ? panel->GetComponent<PaintUI>() : nullptr)
-    ui->Initialized(tools);
+  if (Sticker* root = Part<Sticker>(stage)) root->Initialized(GetConfigHand(), GetSlotHand());
+  Engine::GameObject* tools = Make(
+      m_PaintTool, stage != nullptr ? stage->GetTransform() : GetTransform(), "the spray cans");
+  Engine::GameObject* panel = Make(m_PaintUI, popUps.Get(), "the painting panel");
+  if (PaintUI* ui = Part<PaintUI>(panel)) ui->Initialized(tools);
 }
 
 void DIYManager::OpenPopUpSticker() {
-  if (!m_StickerUI) {
-    Engine::Log::Info(
-        "OpenPopUpSticker: the sticker panel is not built yet; the painted hand is saved and "
-        "the visit ends");
-    StartRoutine(FinishPaintRoute());
-    return;
-  }
-  Make(m_StickerUI, popUps.Get(), "OpenPopUpSticker: the sticker panel");
-}
-
-Engine::Routine DIYManager::FinishPaintRoute() {
-  // The guidance is over for good: no hint stays up through the finish.
-  if (DataLocal::GameData::Data) DataLocal::GameData::Data->IsTutorialConnect = true;
-  if (hideHint_) StopRoutine(hideHint_);
-  for (Engine::Component* hint : std::initializer_list<Engine::Component*>{
-           m_TutorialClear.Get(), m_TutorialRotate.Get(), txt_TutorialClear.Get()})
-    SetShown(hint, false);
-  EventDispatcher::Instance()->PostEvent(EventID::PlayAudio, EventSound::FinishDIY);
-  if (Sticker* stage = stickerStage_ ? stickerStage_->GetComponent<Sticker>() : nullptr)
-    stage->Save();
-  if (HandPaint* hand = CurrentHand()) hand->SetEffect();
-  co_await Engine::WaitForSeconds(2.0f);
-  OnClickBtnBack();
+  // The spraying hints leave with the painting panel.
+  HideHints();
+  Engine::GameObject* panel = Make(m_StickerUI, popUps.Get(), "the sticker panel");
+  if (StickerUI* ui = Part<StickerUI>(panel)) ui->Initialized();
 }
 
 void DIYManager::ActiveStencil() {
-  Make(stencil, GetTransform(), "ActiveStencil: the stencil stage");
-  Make(m_StencilUI, popUps.Get(), "ActiveStencil: the stencil panel");
+  Engine::GameObject* stage = Make(stencil, GetTransform(), "the stencil stage");
+  stencilStage_ = stage;
+  if (stage != nullptr) Clear::FitToScreen(stage->GetTransform());
+  if (Stencil* root = Part<Stencil>(stage)) root->Initialized(GetConfigHand(), GetSlotHand());
+  Engine::GameObject* panel = Make(m_StencilUI, popUps.Get(), "the stencil panel");
+  if (StencilUI* ui = Part<StencilUI>(panel)) ui->Initialized();
 }
 
 void DIYManager::OpenPopUpBonusCoinUI(float coin, std::function<void()> callback) {
-  Engine::GameObject* popup =
-      Make(m_BonusCoinUI, m_Canvas.Get(), "OpenPopUpBonusCoinUI: the bonus-coin popup");
-  if (BonusCoinUI* offer =
-          popup != nullptr ? popup->GetComponentInChildren<BonusCoinUI>(true) : nullptr)
-    offer->Initialized(coin, std::move(callback));
+  Engine::GameObject* popup = Make(m_BonusCoinUI, m_Canvas.Get(), "the bonus-coin popup");
+  if (BonusCoinUI* offer = Part<BonusCoinUI>(popup)) offer->Initialized(coin, std::move(callback));
 }
 
 void DIYManager::OpenPopEnterNameUI(std::function<void()> callback) {
-  if (!m_EnterNameUI) {
-    Engine::Log::Info(
-        "OpenPopEnterNameUI: the name entry is not built yet; the hand keeps its "
-        "name");
-    if (callback) callback();
-    return;
-  }
-  Make(m_EnterNameUI, popUps.Get(), "OpenPopEnterNameUI: the name entry");
+  Engine::GameObject* popup = Make(m_EnterNameUI, popUps.Get(), "the name entry");
+  if (EnterNameUI* entry = Part<EnterNameUI>(popup)) entry->Initialized(std::move(callback));
 }
 
 void DIYManager::OnClickBtnBack() {
@@ -262,6 +260,14 @@ Engine::Routine DIYManager::HideTutorial(Ref<Engine::RectTransform> element) {
   co_await Engine::WaitForSeconds(2.0f);
   SetShown(txt_TutorialClear.Get(), false);
   SetShown(element.Get(), false);
+}
+
+void DIYManager::HideHints() {
+  if (hideHint_) StopRoutine(hideHint_);
+  hideHint_ = {};
+  for (Engine::Component* hint : std::initializer_list<Engine::Component*>{
+           m_TutorialClear.Get(), m_TutorialRotate.Get(), txt_TutorialClear.Get()})
+    SetShown(hint, false);
 }
 
 void DIYManager::SetTutorialClearAndPaint(Engine::Transform* target) {
@@ -313,6 +319,57 @@ void DIYManager::ActiveTutorialRotate(bool isActive) {
     return;
   }
   StartRoutine(HideTutorial(m_TutorialRotate));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The assembly pointer.
+
+void DIYManager::SetTutorialConnectOpen(Engine::Transform* target) {
+  if (Engine::Animator* pointer = m_TutorialConnectHand.Get())
+    PlaceAt(pointer->GetTransform(), target);
+}
+
+void DIYManager::SetTutorialConnect(Engine::Transform* start, Engine::Transform* end) {
+  Engine::Animator* pointer = m_TutorialConnectHand.Get();
+  if (pointer == nullptr) return;
+  if (!GuidanceOn()) {
+    SetActiveTutorialConnectHand(false);
+    return;
+  }
+  Engine::Camera* camera = Engine::Camera::GetMain();
+  if (camera == nullptr || start == nullptr || end == nullptr) return;
+  pointer->SetTrigger("Connect");
+  const Engine::Vector3 from = camera->WorldToScreenPoint(start->GetPosition());
+  const Engine::Vector3 to = camera->WorldToScreenPoint(end->GetPosition());
+  Engine::Transform* t = pointer->GetTransform();
+  t->SetPosition({from.x, from.y, 0.0f});
+  m_TweenTutorialConnect.Kill();
+  m_TweenTutorialConnect = Engine::TweenShortcuts::Move(t, {to.x, to.y, 0.0f}, 2.0f)
+                               .From(Engine::Vector3(from.x, from.y, 0.0f))
+                               .SetEase(Engine::Ease::InQuad)
+                               .SetLoops(-1, Engine::LoopType::Restart);
+}
+
+void DIYManager::SetTutorialConnectNext() {
+  Engine::Animator* pointer = m_TutorialConnectHand.Get();
+  if (pointer == nullptr) return;
+  if (!GuidanceOn()) {
+    SetActiveTutorialConnectHand(false);
+    return;
+  }
+  m_TweenTutorialConnect.Kill();
+  // The panel is on the screen canvas: its place is already a screen point.
+  ConnectHandUI* panel = Part<ConnectHandUI>(connectPanel_.Get());
+  if (Engine::Transform* next = panel != nullptr ? panel->BtnNext() : nullptr) {
+    const Engine::Vector3 p = next->GetPosition();
+    pointer->GetTransform()->SetPosition({p.x, p.y, 0.0f});
+  }
+  pointer->SetEnabled(true);
+  pointer->SetTrigger("Next");
+}
+
+void DIYManager::SetActiveTutorialConnectHand(bool isActive) {
+  SetShown(m_TutorialConnectHand.Get(), isActive);
 }
 
 // ---------------------------------------------------------------------------------------------

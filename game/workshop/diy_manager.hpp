@@ -3,9 +3,6 @@
 // their panels, shows the first-time hints and the spray can's hold ring, switches the banner
 // between top and bottom, opens the bonus-coin and name-entry popups for the stages, and leads
 // back home.
-//
-// A stage whose template is not set yet is passed over with a log line saying where the visit
-// goes instead ("... is not built yet"), so the visit can still be finished.
 #pragma once
 
 #include <functional>
@@ -16,9 +13,11 @@
 #include "engine/core/behaviour.hpp"
 #include "engine/core/routine.hpp"
 #include "engine/render/texture.hpp"
+#include "engine/tween/tween.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/events/events.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
+#include "game/hand/texture_hand.hpp"
 #include "game/level/level_config.hpp"
 #include "game/save/game_data_local.hpp"
 
@@ -55,6 +54,8 @@ class DIYManager : public Engine::Behaviour {
   Engine::Ref<Quillmoor::Events::Event> m_ShowBannerTop, m_ShowBannerBottom, m_HideBannetTop,
       m_HideBannerBottom;
 
+  // The looping drag of the assembly pointer.
+  Engine::Tween m_TweenTutorialConnect;
   bool isTutorialRotateFinish = false;
 
   void Start() override;
@@ -66,6 +67,8 @@ class DIYManager : public Engine::Behaviour {
   DataHandConfig* GetConfigHand() const;
   // The save list's entry with the Id and PaintID of the slot under edit, or null.
   std::shared_ptr<DataLocal::DataSlotHand> FindSlotEntry() const;
+  // The hand's stencil textures (its TextureHand set); null when it has none.
+  const TextureHand* TextureSet() const;
   // The slot's stencil texture: its hand's set at TextureID (0 when negative), or null.
   std::shared_ptr<Engine::Texture2D> SlotTexture() const;
   // The hand model of the stage in progress, or null.
@@ -92,6 +95,13 @@ class DIYManager : public Engine::Behaviour {
   void SetTutorialRotate(Engine::Transform* target);
   void ActiveTutorialRotate(bool isActive);
 
+  // The assembly pointer: at the cover, then dragging from a connector to its socket, then at
+  // Next (these two only while the guidance is on).
+  void SetTutorialConnectOpen(Engine::Transform* target);
+  void SetTutorialConnect(Engine::Transform* start, Engine::Transform* end);
+  void SetTutorialConnectNext();
+  void SetActiveTutorialConnectHand(bool isActive);
+
   // The hold ring: shown with `value` (0..1) filled, placed at a screen point, hidden.
   void SetFill(float value);
   void SetPos(Engine::Vector2 screenPoint);
@@ -100,16 +110,22 @@ class DIYManager : public Engine::Behaviour {
   // The stage objects in progress (for the stages and tests).
   Engine::GameObject* ClearStage() const { return clearStage_.Get(); }
   Engine::GameObject* StickerStage() const { return stickerStage_.Get(); }
+  Engine::GameObject* ConnectStage() const { return connectStage_.Get(); }
+  Engine::GameObject* StencilStage() const { return stencilStage_.Get(); }
 
  private:
   // Places a guidance element at the main camera's view of `target`.
   void PlaceAt(Engine::Transform* element, Engine::Transform* target) const;
   Engine::Routine HideTutorial(Engine::Ref<Engine::RectTransform> element);
-  // Until the sticker panel exists: saves the painted hand and goes home as its finish does.
-  Engine::Routine FinishPaintRoute();
+  // Every cleaning, painting and rotating hint hidden at once.
+  void HideHints();
   void ShowCoin();
+  // The stage's hand model from the configuration, made under `stage`; null (logged) without.
+  Engine::GameObject* MakeModel(Engine::Template* model, Engine::GameObject* stage,
+                                const char* what);
 
-  Engine::Ref<Engine::GameObject> clearStage_, stickerStage_;
+  Engine::Ref<Engine::GameObject> clearStage_, connectStage_, stickerStage_, stencilStage_;
+  Engine::Ref<Engine::GameObject> connectPanel_;
   Engine::RoutineHandle hideHint_;
   bool leaving_ = false;
   EventCallback onChangeCoin_;

@@ -21,12 +21,9 @@ using Engine::Ref;
 
 namespace {
 
+using Workshop::Contains;
 using Workshop::GuidanceOn;
 using Workshop::SetShown;
-
-bool Contains(const std::vector<int32_t>& list, int id) {
-  return std::find(list.begin(), list.end(), id) != list.end();
-}
 
 DIYManager* FindController() {
   return Engine::GameObject::FindObjectOfType<DIYManager>();
@@ -202,24 +199,22 @@ void PaintUI::Initialized(Engine::GameObject* toolSet) {
     }
     const bool isFree = allFree || config == nullptr || Contains(config->Free, button->Id);
     const bool isCoin = !isFree && Contains(config->Coin, button->Id);
-    const bool isVideo = !isFree && !isCoin;
-    button->Initialized(isVideo, isCoin);
-    Engine::Button* click = button->GetComponent<Engine::Button>();
-    if (click == nullptr) continue;
+    const Workshop::ItemMode mode = isFree   ? Workshop::ItemMode::Free
+                                    : isCoin ? Workshop::ItemMode::Coin
+                                             : Workshop::ItemMode::Video;
+    button->Initialized(mode == Workshop::ItemMode::Video, isCoin);
     Ref<PaintUI> self = this;
     Ref<ButtonSticker> target = button;
-    click->onClick.AddListener(this, [self, target, isFree, isCoin] {
-      PaintUI* ui = self.Get();
-      ButtonSticker* b = target.Get();
-      if (ui == nullptr || b == nullptr) return;
-      Screens::PostClickSound();
-      if (isFree || b->unLock())
-        ui->Select(b);
-      else if (isCoin)
-        ui->OnClickCoin(b);
-      else
-        ui->OnClickVideo(b);
-    });
+    auto select = [self, target] {
+      if (self && target) self->Select(target.Get());
+    };
+    auto unlock = [self, target] {
+      if (!self || !target) return;
+      self->Select(target.Get());
+      target->Initialized(false, false);
+    };
+    Workshop::BindItemButton(button, mode, {select, unlock, "SPEND_VIRTUAL_CURRENCY_PAINT"},
+                             m_AdsShowRewardedEvent, m_AnalyticsLogEvent);
   }
 }
 
@@ -227,36 +222,6 @@ void PaintUI::Select(ButtonSticker* button) {
   ResetTool();
   ResetSelect();
   button->SetActiveTarget();
-}
-
-void PaintUI::OnClickCoin(ButtonSticker* button) {
-  auto& save = Screens::Save();
-  if (save.Coin >= kPaintPrice) {
-    save.Coin -= kPaintPrice;
-    Select(button);
-    button->Initialized(false, false);
-    Screens::Post(EventID::OnChangeCoin);
-    Screens::LogAnalytics(m_AnalyticsLogEvent, "SPEND_VIRTUAL_CURRENCY_PAINT");
-    return;
-  }
-  if (controller_ == nullptr) return;
-  Ref<PaintUI> self = this;
-  Ref<ButtonSticker> target = button;
-  controller_->OpenPopUpBonusCoinUI(kPaintPrice, [self, target] {
-    if (!self || !target) return;
-    self->Select(target.Get());
-    target->Initialized(false, false);
-  });
-}
-
-void PaintUI::OnClickVideo(ButtonSticker* button) {
-  Ref<PaintUI> self = this;
-  Ref<ButtonSticker> target = button;
-  Screens::RequestRewarded(m_AdsShowRewardedEvent, [self, target] {
-    if (!self || !target) return;
-    self->Select(target.Get());
-    target->Initialized(false, false);
-  });
 }
 
 void PaintUI::ResetTool() {

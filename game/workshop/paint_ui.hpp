@@ -90,7 +90,6 @@ class PaintUI : public Engine::Behaviour {
   Engine::Ref<Quillmoor::Events::StringEvent> m_AnalyticsLogEvent;
   Engine::Ref<Quillmoor::RemoteConfig::Config> m_UnlockFreeDiy;
 
-  static constexpr float kPaintPrice = 100.0f;
   static constexpr float kPointerOffset = 250.0f;
   static constexpr int kPointerOffsetScreen = 1170;
 
@@ -102,7 +101,5 @@ class PaintUI : public Engine::Behaviour {
 
  private:
   void Select(ButtonSticker* button);
-  void OnClickCoin(ButtonSticker* button);
-  void OnClickVideo(ButtonSticker* button);
   DIYManager* controller_ = nullptr;
 };

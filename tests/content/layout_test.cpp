@@ -373,8 +373,10 @@ TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
 
 TEST_P(LayoutTest, TheWorkshopsPanelsKeepTheirControlsInTheSafeArea) {
   Content::Game::Register();
+  namespace W = Content::Workshop;
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Workshop Canvas", 10);
-  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+  for (const char* name : {W::kClearUI, W::kConnectHandUI, W::kChooseMakerUI, W::kPaintUI,
+                           W::kStickerUI, W::kStencilUI, W::kEnterNameUI}) {
     GameObject* panel = Template::Find(name)->Instantiate(Content::Game::Ui::SafeArea(canvas));
     ExpectInSafeArea(panel, name);
     Object::Destroy(panel);

@@ -101,9 +101,12 @@ TEST_F(ThumbSizeTest, TheHudAndHomePanelsButtonsAreThumbSized) {
 }
 
 TEST_F(ThumbSizeTest, TheWorkshopPanelsButtonsAreThumbSized) {
-  Content::Workshop::RegisterPanelTemplates();
+  namespace W = Content::Workshop;
+  W::RegisterPanelTemplates();
+  W::RegisterDecorPanelTemplates();
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
-  for (const char* name : {Content::Workshop::kClearUI, Content::Workshop::kPaintUI}) {
+  for (const char* name : {W::kClearUI, W::kConnectHandUI, W::kChooseMakerUI, W::kPaintUI,
+                           W::kStickerUI, W::kStencilUI, W::kEnterNameUI}) {
     GameObject* panel = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectThumbSized(panel, name);
     Object::Destroy(panel);

@@ -45,8 +45,8 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   ASSERT_TRUE(o.safeArea.has_value());
   EXPECT_EQ(*o.safeArea, (std::array<float, 4>{0, 132, 0, 102}));
 
-  const App::ParseResult bot =
-      App::ParseOptions({"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7"});
+  const App::ParseResult bot = App::ParseOptions(
+      {"--autoplay", "2", "--autoplay-skill=off=0.25,error=6,offers=0.5,seed=7,workshop=1"});
   ASSERT_EQ(bot.error, "");
   EXPECT_EQ(bot.options.autoplay, 2);
   EXPECT_TRUE(bot.options.autoplaySkillGiven);
@@ -54,6 +54,8 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.errorDegrees, 6.0);
   EXPECT_DOUBLE_EQ(bot.options.autoplaySkill.offers, 0.5);
   EXPECT_EQ(bot.options.autoplaySkill.seed, 7u);
+  EXPECT_EQ(bot.options.autoplaySkill.workshop, 1);
+  EXPECT_EQ(App::ParseOptions({}).options.autoplaySkill.workshop, 2) << "both routes";
 
   App::Options defaults = App::ParseOptions({}).options;
   EXPECT_EQ(defaults.ScreenWidth(), 540) << "a portrait 9:16 window";
@@ -93,7 +95,8 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
        "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
       {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},
       {{"--autoplay-skill", "seed=-1"}, "seed needs a whole number"},
-      {{"--autoplay-skill", "aim=1"}, "unknown key 'aim' (off, error, offers, seed)"},
+      {{"--autoplay-skill", "aim=1"}, "unknown key 'aim' (off, error, offers, seed, workshop)"},
+      {{"--autoplay-skill", "workshop=3"}, "workshop needs 0, 1 or 2 visits"},
       {{"--autoplay-skill", "off=0.1,"}, "each item needs KEY=VALUE"},
   };
   for (const Case& c : cases) {

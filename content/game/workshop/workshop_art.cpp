@@ -6,6 +6,7 @@
 #include <map>
 
 #include "content/game/level_art.hpp"
+#include "content/game/sdf_painter.hpp"
 
 namespace Content::Workshop::Art {
 
@@ -181,6 +182,213 @@ std::shared_ptr<Sprite> Swatch(const PaintType& paint) {
   t->Apply();
   slot = Sprite::Create(t);
   slot->name = "Swatch " + paint.name;
+  return slot;
+}
+
+namespace {
+
+using Sdf::Distance;
+using V = Vector2;
+
+// The strokes of a digit in a box from `lo` to `hi`, as a seven-segment racing number leaning
+// forward.
+Distance Digit(char digit, V lo, V hi, float width) {
+  const V s = hi - lo;
+  const auto at = [&](float x, float y) {
+    return V(lo.x + s.x * x + (y - 0.5f) * s.y * 0.18f, lo.y + s.y * y);
+  };
+  // Segments a (top) to g (middle), clockwise from the top.
+  const std::pair<V, V> segments[7] = {{at(0, 1), at(1, 1)},      {at(1, 1), at(1, 0.5f)},
+                                       {at(1, 0.5f), at(1, 0)},   {at(0, 0), at(1, 0)},
+                                       {at(0, 0.5f), at(0, 0)},   {at(0, 1), at(0, 0.5f)},
+                                       {at(0, 0.5f), at(1, 0.5f)}};
+  static const char* const kLit[10] = {"abcdef", "bc",     "abdeg", "abcdg",   "bcfg",
+                                       "acdfg",  "acdefg", "abc",   "abcdefg", "abcdfg"};
+  std::vector<Distance> parts;
+  const int d = digit >= '0' && digit <= '9' ? digit - '0' : 8;
+  for (const char* c = kLit[d]; *c != 0; ++c) {
+    const auto& [a, b] = segments[*c - 'a'];
+    parts.push_back(Sdf::Segment(a, b, width));
+  }
+  return Sdf::Union(parts);
+}
+
+// A tongue of flame rising from `base`, `height` tall and `width` wide at its foot.
+Distance Tongue(V base, float height, float width, float lean) {
+  std::vector<Distance> parts;
+  for (int k = 0; k <= 14; ++k) {
+    const float t = k / 14.0f;
+    parts.push_back(Sdf::Circle({base.x + lean * std::sin(t * 3.0f), base.y + t * height},
+                                std::max(1.0f, width * std::pow(1.0f - t, 0.7f))));
+  }
+  return Sdf::Union(parts);
+}
+
+// The sticker's silhouette (what its border goes round) and its details, drawn on `p`.
+Distance DrawSticker(Sdf::Painter& p, const StickerType& t, bool draw) {
+  const Color face = t.face, detail = t.detail;
+  const auto fill = [&](const Distance& d, const Color& c) {
+    if (draw) p.Fill(d, c);
+  };
+  if (t.shape == "heart") {
+    const Distance heart = Sdf::Union({Sdf::Circle({44, 80}, 24), Sdf::Circle({84, 80}, 24),
+                                       Sdf::Polygon({{22, 72}, {106, 72}, {64, 16}})});
+    fill(heart, face);
+    fill(Sdf::Ellipse({42, 88}, {9, 6}), detail);
+    return heart;
+  }
+  if (t.shape == "smile") {
+    const Distance head = Sdf::Circle({64, 64}, 50);
+    fill(head, face);
+    fill(Sdf::Ellipse({47, 78}, {7, 11}), detail);
+    fill(Sdf::Ellipse({81, 78}, {7, 11}), detail);
+    std::vector<Distance> mouth;
+    for (int k = 0; k < 12; ++k) {
+      const float a0 = 3.6f + k * 0.19f, a1 = a0 + 0.19f;
+      mouth.push_back(Sdf::Segment({64 + 28 * std::cos(a0), 60 + 28 * std::sin(a0)},
+                                   {64 + 28 * std::cos(a1), 60 + 28 * std::sin(a1)}, 4.5f));
+    }
+    fill(Sdf::Union(mouth), detail);
+    return head;
+  }
+  if (t.shape == "bolt") {
+    const Distance bolt =
+        Sdf::Polygon({{76, 122}, {30, 60}, {58, 60}, {46, 6}, {100, 74}, {70, 74}, {90, 122}});
+    fill(Sdf::Grown(bolt, 4), detail);
+    fill(bolt, face);
+    return Sdf::Grown(bolt, 4);
+  }
+  if (t.shape == "skull") {
+    const Distance skull = Sdf::Union({Sdf::Circle({64, 76}, 42), Sdf::Box({64, 36}, {26, 20}, 8)});
+    fill(skull, face);
+    fill(Sdf::Circle({47, 74}, 12), detail);
+    fill(Sdf::Circle({81, 74}, 12), detail);
+    fill(Sdf::Polygon({{64, 62}, {57, 48}, {71, 48}}), detail);
+    for (int i = -1; i <= 1; ++i)
+      fill(Sdf::Segment({64.0f + 11 * i, 22}, {64.0f + 11 * i, 38}, 2.2f), detail);
+    return skull;
+  }
+  if (t.shape == "flame") {
+    const Distance outer = Sdf::Union(
+        {Tongue({64, 14}, 104, 40, 10), Tongue({40, 18}, 62, 20, -8), Tongue({90, 18}, 70, 20, 8)});
+    fill(outer, face);
+    fill(Tongue({64, 14}, 62, 22, 6), detail);
+    return outer;
+  }
+  if (t.shape == "crown") {
+    const Distance crown = Sdf::Union(
+        {Sdf::Polygon({{22, 28}, {22, 88}, {44, 62}, {64, 100}, {84, 62}, {106, 88}, {106, 28}}),
+         Sdf::Circle({22, 92}, 7), Sdf::Circle({64, 104}, 7), Sdf::Circle({106, 92}, 7)});
+    fill(crown, face);
+    for (int i = -1; i <= 1; ++i)
+      fill(Sdf::Circle({64.0f + 22 * i, 44}, 8), detail);
+    return crown;
+  }
+  if (t.shape == "paw") {
+    const Distance paw = Sdf::Union({Sdf::Ellipse({64, 46}, {30, 26}), Sdf::Circle({32, 82}, 13),
+                                     Sdf::Circle({53, 102}, 13), Sdf::Circle({77, 102}, 13),
+                                     Sdf::Circle({98, 82}, 13)});
+    fill(paw, face);
+    fill(Sdf::Ellipse({64, 44}, {16, 12}), detail);
+    return paw;
+  }
+  if (t.shape == "gem") {
+    const Distance gem = Sdf::Polygon({{36, 90}, {92, 90}, {114, 66}, {64, 12}, {14, 66}});
+    fill(gem, face);
+    const std::pair<V, V> facets[] = {
+        {{14, 66}, {114, 66}}, {{36, 90}, {50, 66}}, {{50, 66}, {64, 12}}, {{92, 90}, {78, 66}},
+        {{78, 66}, {64, 12}},  {{50, 66}, {64, 90}}, {{64, 90}, {78, 66}}};
+    for (const auto& [a, b] : facets)
+      fill(Sdf::Segment(a, b, 1.8f), detail);
+    return gem;
+  }
+  if (t.shape == "number") {
+    const Distance disc = Sdf::Circle({64, 64}, 50);
+    fill(disc, face);
+    const Distance ring = [](V q) { return std::fabs(V::Distance(q, {64, 64}) - 42.0f) - 2.5f; };
+    fill(ring, detail);
+    const size_t n = std::max<size_t>(1, t.text.size());
+    const float w = n == 1 ? 30.0f : 22.0f, gap = 12.0f;
+    const float total = w * n + gap * (n - 1);
+    for (size_t i = 0; i < n; ++i) {
+      const float x = 64 - total * 0.5f + i * (w + gap);
+      fill(Digit(i < t.text.size() ? t.text[i] : '8', {x, 40}, {x + w, 88}, 6.0f), detail);
+    }
+    return disc;
+  }
+  // A star, one point up.
+  std::vector<V> points;
+  for (int k = 0; k < 10; ++k) {
+    const float a = 1.5707963f + k * 0.6283185f;
+    const float r = k % 2 == 0 ? 54.0f : 23.0f;
+    points.push_back({64 + r * std::cos(a), 62 + r * std::sin(a)});
+  }
+  const Distance star = Sdf::Polygon(points);
+  fill(star, face);
+  fill(Sdf::Polygon({{64, 62}, {64, 116}, {51, 79}}), Color::Lerp(face, Color::White(), 0.35f));
+  fill(Sdf::Polygon({{64, 62}, {115, 79}, {80, 79}}), Color::Lerp(face, Color::White(), 0.2f));
+  return star;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture2D> StickerImage(const StickerType& sticker) {
+  static std::map<int, std::shared_ptr<Texture2D>> cache;
+  auto& slot = cache[sticker.Id];
+  if (slot) return slot;
+  Sdf::Painter p(128, 128);
+  // The die-cut border first, then the sticker on it.
+  p.Fill(Sdf::Grown(DrawSticker(p, sticker, false), 6), Color::White());
+  DrawSticker(p, sticker, true);
+  slot = p.Done();
+  slot->name = "Sticker " + sticker.name;
+  return slot;
+}
+
+std::shared_ptr<Sprite> StickerSprite(const StickerType& sticker) {
+  static std::map<int, std::shared_ptr<Sprite>> cache;
+  auto& slot = cache[sticker.Id];
+  if (!slot) {
+    slot = Sprite::Create(StickerImage(sticker));
+    slot->name = "Sticker " + sticker.name;
+  }
+  return slot;
+}
+
+std::shared_ptr<Texture2D> RoundSwatchOf(const std::shared_ptr<Texture2D>& texture) {
+  // Kept with the source, so a texture made later at the same address gets its own.
+  static std::map<const Texture2D*, std::pair<std::weak_ptr<Texture2D>, std::shared_ptr<Texture2D>>>
+      cache;
+  if (!texture) return nullptr;
+  auto& [source, slot] = cache[texture.get()];
+  if (slot && source.lock() == texture) return slot;
+  source = texture;
+  constexpr int n = 128;
+  auto t = Texture2D::Create(n, n, Color32(255, 255, 255, 0));
+  const float c = n * 0.5f;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float dx = x + 0.5f - c, dy = y + 0.5f - c;
+      const float r = std::sqrt(dx * dx + dy * dy);
+      const float cover = Clamp01(c - 2.0f - r);
+      if (cover <= 0.0f) continue;
+      Color col = texture->GetPixel(x * texture->Width() / n, y * texture->Height() / n).ToColor();
+      col = Color::Lerp(col, Color::Black(), Clamp01((r / c - 0.6f) * 0.5f));
+      const float hx = dx + c * 0.28f, hy = dy - c * 0.3f;
+      const float shine = Clamp01(1.0f - std::sqrt(hx * hx * 1.6f + hy * hy * 3.5f) / (c * 0.45f));
+      col = Color::Lerp(col, Color::White(), shine * 0.4f);
+      t->SetPixel(x, y, Color32(col.WithAlpha(cover)));
+    }
+  t->Apply();
+  t->name = "Round " + texture->name;
+  slot = t;
+  return slot;
+}
+
+std::shared_ptr<Sprite> SpriteOfTexture(const std::shared_ptr<Texture2D>& texture) {
+  static std::map<const Texture2D*, std::shared_ptr<Sprite>> cache;
+  auto& slot = cache[texture.get()];
+  if (!slot && texture) slot = Sprite::Create(texture);
   return slot;
 }
 

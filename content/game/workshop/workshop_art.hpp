@@ -1,5 +1,5 @@
-// The workshop's procedural art: grime, the spray's soft dot, paint swatches, sparkles, and the
-// two tools, a spray bottle for the cleaning and the spray cans.
+// The workshop's procedural art: grime, the spray's soft dot, paint swatches, sparkles, the
+// stickers, and the two tools, a spray bottle for the cleaning and the spray cans.
 #pragma once
 
 #include <memory>
@@ -24,6 +24,16 @@ std::shared_ptr<Engine::Texture2D> Sparkle();
 std::shared_ptr<Engine::Sprite> Swatch(const PaintType& paint);
 // The paint's colours as a gradient (one colour: flat).
 Engine::Gradient GradientOf(const PaintType& paint);
+
+// A sticker as a die-cut decal: its shape in its colours on a white border, on a clear ground;
+// the same picture as a sprite for its button and its tool.
+std::shared_ptr<Engine::Texture2D> StickerImage(const StickerType& sticker);
+std::shared_ptr<Engine::Sprite> StickerSprite(const StickerType& sticker);
+// A round swatch of a texture (a stencil's pattern), shaded as the paint swatches are; once per
+// texture.
+std::shared_ptr<Engine::Texture2D> RoundSwatchOf(const std::shared_ptr<Engine::Texture2D>& texture);
+// A texture as a sprite, made once per texture (the stencil buttons show their textures).
+std::shared_ptr<Engine::Sprite> SpriteOfTexture(const std::shared_ptr<Engine::Texture2D>& texture);
 
 // An unlit material showing `texture` blended over what is behind.
 std::shared_ptr<Engine::Material> Decal(const std::string& name,

@@ -37,6 +37,37 @@ WorkshopTable ParseWorkshop(std::string_view text, std::vector<std::string>* err
     if (r.ok() && !ids.insert(p.Id).second) r.Fail("repeats Id " + std::to_string(p.Id));
     if (r.ok()) out.paints.push_back(p);
   }
+  static const std::set<std::string> kShapes = {"star",  "heart", "smile", "bolt", "skull",
+                                                "flame", "crown", "paw",   "gem",  "number"};
+  const json& stickers = root.List("stickers");
+  std::set<int> stickerIds;
+  for (size_t i = 0; i < stickers.size(); ++i) {
+    Reader r(stickers[i], "stickers[" + std::to_string(i) + "]", errors);
+    StickerType t;
+    t.Id = r.Int("Id", 0, true, 0, 999);
+    t.name = r.Text("name", "Sticker " + std::to_string(t.Id));
+    t.shape = r.Text("shape", "star");
+    t.text = r.Text("text", "");
+    if (!kShapes.count(t.shape)) r.Fail("has an unknown \"shape\" \"" + t.shape + "\"");
+    if (t.shape == "number" && (t.text.empty() || t.text.size() > 2 ||
+                                t.text.find_first_not_of("0123456789") != std::string::npos))
+      r.Fail("a number needs \"text\" of one or two digits");
+    const json& colors = r.List("colors", true);
+    std::vector<Engine::Color> read;
+    for (size_t k = 0; k < colors.size(); ++k)
+      if (const auto c = colors[k].is_string() ? Level::ParseColor(colors[k].get<std::string>())
+                                               : std::nullopt)
+        read.push_back(*c);
+      else
+        r.Fail("colors[" + std::to_string(k) + "] must be a colour \"#rrggbb\"");
+    if (r.ok() && read.size() != 2) r.Fail("needs two colours, the face and its details");
+    if (r.ok() && !stickerIds.insert(t.Id).second) r.Fail("repeats Id " + std::to_string(t.Id));
+    if (!r.ok()) continue;
+    t.face = read[0];
+    t.detail = read[1];
+    out.stickers.push_back(t);
+  }
+  out.stickerRadius = root.Float("stickerRadius", out.stickerRadius, 0.01f, 0.5f);
   if (root.Has("brush")) {
     Reader b(root.At("brush"), "workshop brush", errors);
     out.brushMin = b.Float("min", out.brushMin, 0.001f, 1.0f);

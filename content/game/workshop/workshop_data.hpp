@@ -1,5 +1,5 @@
-// The workshop's data table (content/data/workshop.json): the spray paints, the brush sizes and
-// the number of dirt marks on a hand.
+// The workshop's data table (content/data/workshop.json): the spray paints, the stickers, the
+// brush sizes and the number of dirt marks on a hand.
 #pragma once
 
 #include <string>
@@ -18,8 +18,19 @@ struct PaintType {
   bool Cycles() const { return colors.size() > 1; }
 };
 
+struct StickerType {
+  int Id = 0;
+  std::string name;
+  std::string shape;  // "star", "heart", "smile", "bolt", "skull", "flame", "crown", "paw",
+                      // "gem", "number".
+  std::string text;   // A number's digits.
+  Engine::Color face, detail;
+};
+
 struct WorkshopTable {
   std::vector<PaintType> paints;
+  std::vector<StickerType> stickers;
+  float stickerRadius = 0.09f;
   float brushMin = 0.03f, brushMax = 0.1f, brushDefault = 0.055f;
   int dirtMarks = 10;
 };

@@ -1,6 +1,6 @@
 // The workshop's 3D content: each hand type's paintable model with its dirt marks and finish
 // sparkle, the cleaning stage with its spray bottle, the paint route's stage root and the set of
-// spray cans.
+// spray cans, and the stencil route's stage root and its spray.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -19,6 +19,7 @@
 #include "game/workshop/clear.hpp"
 #include "game/workshop/hand_paint.hpp"
 #include "game/workshop/paint_ui.hpp"
+#include "game/workshop/stencil.hpp"
 #include "game/workshop/sticker.hpp"
 
 namespace Content::Workshop {
@@ -398,6 +399,67 @@ GameObject* BuildCan(Transform* parent, const PaintType& paint) {
   return can;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The stencil's spray: a can sweeping to and fro in front of the hand in a cloud of mist.
+
+class StencilSweep : public Behaviour {
+ public:
+  Ref<Transform> can;
+  float width = 0.42f;
+  void Update() override {
+    elapsed_ += Time::DeltaTime();
+    if (Transform* t = can.Get())
+      t->SetLocalPosition(
+          {std::sin(elapsed_ * 5.5f) * width, -0.2f + 0.08f * std::sin(elapsed_ * 2.3f), 0});
+    Transform* root = GetTransform();
+    for (int i = 0; i < root->ChildCount(); ++i) {
+      Transform* puff = root->GetChild(i);
+      if (puff == can.Get()) continue;
+      // Each puff swells and fades in turn.
+      const float phase = std::fmod(elapsed_ * 1.6f + i * 0.37f, 1.0f);
+      puff->SetLocalScale(Vector3::One() * (0.12f + 0.28f * phase));
+      if (auto* r = puff->GetComponent<MeshRenderer>())
+        if (auto m = r->GetMaterial()) m->SetColor(m->GetColor().WithAlpha(0.55f * (1.0f - phase)));
+    }
+  }
+
+ private:
+  float elapsed_ = 0.0f;
+};
+
+GameObject* BuildPaintStencil(Transform* parent) {
+  GameObject* root = GameObject::Create(kPaintStencil, parent);
+  // In front of the hand, wherever the screen's shape set the stage.
+  root->GetTransform()->SetPosition({0.0f, 0.12f, 3.3f});
+  auto* effect = root->AddComponent<PaintStencil>();
+  auto* sound = root->AddComponent<AudioSource>();
+  sound->SetClip(Sounds::MakeSpray(true));
+  sound->SetLoop(true);
+  sound->SetPlayOnAwake(true);
+  effect->audioSources.emplace_back(sound);
+  const Color tints[] = {Color::FromHex(0xffffff), Color::FromHex(0xd9d3f5),
+                         Color::FromHex(0xbfeaff)};
+  for (int i = 0; i < 9; ++i) {
+    GameObject* puff = GameObject::Create("Mist", root->GetTransform());
+    puff->GetTransform()->SetLocalPosition(
+        {std::sin(i * 2.1f) * 0.35f, 0.05f + std::cos(i * 1.3f) * 0.3f, -0.1f - 0.02f * i});
+    puff->AddComponent<MeshFilter>()->SetMesh(Ball());
+    auto material = Material::Create("Stencil Mist", tints[i % 3].WithAlpha(0.5f), false);
+    material->SetTransparent(true);
+    puff->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+  }
+  PaintType rainbow;
+  rainbow.name = "Stencil";
+  rainbow.colors = {Color::FromHex(0xe8303a), Color::FromHex(0xffd23f), Color::FromHex(0x2f7fe8)};
+  GameObject* holder = GameObject::Create("Can", root->GetTransform());
+  GameObject* tilt = GameObject::Create("Tilt", holder->GetTransform());
+  tilt->GetTransform()->SetLocalEulerAngles({-20, 0, 0});
+  Art::SprayCan(tilt->GetTransform(), rainbow, kCanHeight);
+  auto* sweep = root->AddComponent<StencilSweep>();
+  sweep->can = holder->GetTransform();
+  return root;
+}
+
 GameObject* BuildPaintTool(Transform* parent) {
   GameObject* root = GameObject::Create(kPaintTool, parent);
   const auto& paints = Table().paints;
@@ -425,6 +487,12 @@ void RegisterStageTemplates() {
     return root;
   });
   Template::Register(kPaintTool, BuildPaintTool);
+  Template::Register(kStencil, [](Transform* parent) {
+    GameObject* root = GameObject::Create(kStencil, parent);
+    root->AddComponent<Stencil>();
+    return root;
+  });
+  Template::Register(kPaintStencil, BuildPaintStencil);
 }
 
 }  // namespace Content::Workshop

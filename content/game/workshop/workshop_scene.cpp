@@ -1,7 +1,7 @@
 // The "Paint" scene: the camera at the origin looking into the workshop (the tools follow the
 // finger at their own depth along its axis), a lit wall with a pegboard and a bench, the
-// launcher, and the controller with its canvas: the panels' layer, the hints, the spray can's
-// hold ring and the coin balance.
+// launcher, and the controller with its canvas: the panels' layer, the hints, the assembly's
+// pointer hand, the spray can's hold ring and the coin balance.
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +122,7 @@ void BuildOverlay(DIYManager& diy, GameObject* canvasObject) {
   Pointer("Pointer", rotate->GetTransform(), 180, -20);
   rotate->SetActive(false);
   diy.m_TutorialRotate = Ui::RectOf(rotate);
+  diy.m_TutorialConnectHand = BuildConnectPointer(canvas);
 
   // The hint's words on a chip that shows with them.
   GameObject* chip = Anchored("TutorialText", canvas, {0.5f, 1.0f}, {0, -530}, {820, 110});
@@ -176,11 +177,18 @@ void Build(Scene&) {
   diy->popUps = popUps->GetTransform();
   diy->m_Canvas = Ui::RectOf(canvas);
   diy->clear = Template::Find(kClear);
+  diy->connectHand = Template::Find(kConnectHand);
   diy->sticker = Template::Find(kSticker);
+  diy->stencil = Template::Find(kStencil);
   diy->m_PaintTool = Template::Find(kPaintTool);
   diy->m_ClearUI = Template::Find(kClearUI);
+  diy->m_ConnectHandUI = Template::Find(kConnectHandUI);
+  diy->m_ChooseMakerUI = Template::Find(kChooseMakerUI);
   diy->m_PaintUI = Template::Find(kPaintUI);
+  diy->m_StickerUI = Template::Find(kStickerUI);
+  diy->m_StencilUI = Template::Find(kStencilUI);
   diy->m_BonusCoinUI = Template::Find(kBonusCoinUI);
+  diy->m_EnterNameUI = Template::Find(kEnterNameUI);
   namespace Ev = Quillmoor::Events;
   diy->m_ShowBannerTop = Game::Shared<Ev::Event>(Game::Channel::ShowBannerTop);
   diy->m_ShowBannerBottom = Game::Shared<Ev::Event>(Game::Channel::ShowBannerBottom);
@@ -194,7 +202,9 @@ void Build(Scene&) {
 void RegisterWorkshop() {
   if (SceneManager::IsRegistered(kPaintScene)) return;
   RegisterStageTemplates();
+  RegisterConnectTemplates();
   RegisterPanelTemplates();
+  RegisterDecorPanelTemplates();
   SceneManager::Register(kPaintScene, Build);
 }
 

@@ -201,6 +201,22 @@ TEST_F(RaycastTest, DisabledMovedAndIgnoreRaycastCollidersFollowTheirState) {
   EXPECT_FALSE(Physics::Raycast(Ray({0, 0, 0}, {0, 0, 1}), 100, Physics::kAllLayers));
 }
 
+TEST_F(RaycastTest, ARayAlongAnEdgeTwoTrianglesShareHitsOneOfThem) {
+  // A turned drum whose side's seams face the camera: every ray down the screen's middle column
+  // runs along an edge between two of its triangles.
+  GameObject* go = GameObject::Create("Drum");
+  go->GetTransform()->SetPosition({0, -0.17f, 3.96f});
+  go->GetTransform()->SetLocalScale({0.42f, 0.14f, 0.42f});
+  go->GetTransform()->SetLocalEulerAngles({164, 0, 0});
+  go->AddComponent<MeshCollider>()->SetSharedMesh(Mesh::CreateCylinder(0.5f, 2.0f, 16));
+  int missed = 0;
+  for (int i = 0; i < 30; ++i) {
+    const float y = -0.02f - 0.002f * static_cast<float>(i);
+    missed += !Physics::Raycast(Ray({0, -0.0024f, 0.05f}, Vector3(0, y, 1).Normalized()));
+  }
+  EXPECT_EQ(missed, 0);
+}
+
 TEST_F(RaycastTest, MeshHitsGiveTheTriangleTextureCoordinatesAndOnlyFrontFaces) {
   GameObject* go = GameObject::Create("Ground");
   go->GetTransform()->SetPosition({0, -1, 0});

@@ -112,7 +112,6 @@ TEST_F(ClearTest, NextFinishesOnceWipingTheOldPaintAndAfterTwoSecondsLeadsToTheR
     WipeAt(MarkWorld(i));
   Input::InjectMouseButton(0, false, FingerFor(0, 0));
   Frames(1);
-  LogCapture log;
   ClearPanel()->OnClickBtnFinish();
   ClearPanel()->OnClickBtnFinish();
   Frames(1);
@@ -122,11 +121,10 @@ TEST_F(ClearTest, NextFinishesOnceWipingTheOldPaintAndAfterTwoSecondsLeadsToTheR
   EXPECT_EQ(Wiper(), nullptr) << "the wiper is hidden";
   EXPECT_FALSE(NextShown());
   Seconds(1.9f);
-  EXPECT_EQ(diy_->StickerStage(), nullptr);
+  EXPECT_EQ(Find<ChooseMakerUI>(), nullptr);
   Seconds(0.2f);
-  EXPECT_TRUE(log.Contains("ActiveChooseMaker: the route choice is not built yet"));
-  EXPECT_FALSE(log.Contains("ActiveConnectHand"));
-  EXPECT_NE(diy_->StickerStage(), nullptr) << "the route goes on to painting for now";
+  EXPECT_NE(Find<ChooseMakerUI>(), nullptr) << "an assembled slot goes on to the route choice";
+  EXPECT_EQ(diy_->ConnectStage(), nullptr);
   Frames(1);
   EXPECT_EQ(ClearPanel(), nullptr);
   EXPECT_EQ(diy_->ClearStage(), nullptr) << "the stage, wiper and model are gone";
@@ -137,13 +135,14 @@ TEST_F(ClearTest, WipingEveryMarkFinishesByItselfAndAnUnassembledSlotGoesToAssem
   marks_ = 3;
   Begin();
   GrabWiper();
-  LogCapture log;
   for (int i = 0; i < 3; ++i)
     WipeAt(MarkWorld(i));
   EXPECT_EQ(Wiper(), nullptr) << "finished: the wiper is hidden";
   EXPECT_EQ(Sounds(EventSound::FinishDIY), 1);
   Seconds(2.1f);
-  EXPECT_TRUE(log.Contains("ActiveConnectHand: the assembly stage is not built yet"));
+  EXPECT_NE(diy_->ConnectStage(), nullptr);
+  EXPECT_NE(Find<ConnectHandUI>(), nullptr);
+  EXPECT_EQ(Find<ChooseMakerUI>(), nullptr);
 }
 
 TEST_F(ClearTest, AHandWithoutDirtMarksFinishesAtTheFirstHit) {

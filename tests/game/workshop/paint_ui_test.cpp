@@ -1,6 +1,6 @@
 // The painting stage: a can sprays only after a second's hold and stops at a second finger; the
 // paint buttons' modes and prices; the pointer offset and brush size; colour cycling; and Next,
-// which (until the sticker panel exists) saves the painted hand and goes home.
+// which hands the painted hand on to the sticker panel.
 #include "game/workshop/paint_ui.hpp"
 
 #include <gtest/gtest.h>
@@ -211,35 +211,25 @@ TEST_F(PaintUiTest, ACyclingColourGoesUpAndDownWithAPeriodOfTwoOverItsSpeed) {
   EXPECT_NEAR(decal->color.r, 0.5f, 0.06f);
 }
 
-TEST_F(PaintUiTest, NextSavesThePaintedHandUnderTheSlotsNamesAndGoesHomeAfterTwoSeconds) {
+TEST_F(PaintUiTest, NextOpensTheStickerPanelOnTheSameHandAndTakesTheCansAndHintsAway) {
   Begin();
   PaintPot* can = Can(0);
   Input::InjectMouseButton(0, true, ScreenOf(can->GetTransform()->GetPosition()));
   Frames(70);
-  Input::InjectMouseMove(ScreenOf({0.0f, -0.3f, can->GetTransform()->GetPosition().z}));
-  Frames(5);
-  Input::InjectMouseButton(0, false, ScreenOf({0.0f, -0.3f, can->GetTransform()->GetPosition().z}));
+  Input::InjectMouseButton(0, false, ScreenOf(can->GetTransform()->GetPosition()));
   Frames(1);
-  LogCapture log;
+  ASSERT_TRUE(diy_->m_TutorialRotate->GetGameObject()->ActiveSelf());
+  HandPaint* hand = PaintedHand();
   PaintPanel()->OnClickBtnNext();
   Frames(1);
-  EXPECT_TRUE(log.Contains("OpenPopUpSticker: the sticker panel is not built yet"));
+  EXPECT_NE(Find<StickerUI>(), nullptr);
   EXPECT_EQ(PaintPanel(), nullptr);
   EXPECT_EQ(Can(0), nullptr) << "the cans go with the panel";
-  for (int k = 0; k < kPieces; ++k)
-    EXPECT_TRUE(Prefs::HasKey(HandLook::SaveName(7, 0, k))) << k;
-  EXPECT_FALSE(slot_->IsStencil);
-  EXPECT_TRUE(D().IsTutorialConnect);
-  EXPECT_EQ(Sounds(EventSound::FinishDIY), 1);
-  EXPECT_TRUE(PaintedHand()->m_Effect->ActiveSelf());
-  auto saved = LoadTexture::LoadFromData(LoadTexture::LoadBytes("Hand7_0_1"));
-  ASSERT_NE(saved, nullptr);
-  int red = 0;
-  for (const Color32& c : saved->Pixels())
-    red += c.r > 200 && c.g < 100;
-  EXPECT_GT(red, 0) << "the spray is in the saved image of the middle piece";
-  Seconds(2.1f);
-  EXPECT_EQ(SceneManager::GetActiveScene()->GetName(), "Home Scene");
+  EXPECT_EQ(PaintedHand(), hand) << "the stickers go on the painted hand";
+  EXPECT_FALSE(diy_->m_TutorialRotate->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(diy_->txt_TutorialClear->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(Prefs::HasKey(HandLook::SaveName(7, 0, 0))) << "nothing is saved before Finish";
+  EXPECT_EQ(Sounds(EventSound::FinishDIY), 0);
 }
 
 }  // namespace

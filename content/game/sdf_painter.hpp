@@ -1,0 +1,124 @@
+// Drawing into textures with signed distances (negative inside a shape, in pixels), so edges
+// stay smooth at any size: the painter blends a colour over every pixel by how much of it the
+// shape covers. Shared by the level art and the workshop's stickers and stencils.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/math/math.hpp"
+#include "engine/render/texture.hpp"
+
+namespace Content::Sdf {
+
+using Distance = std::function<float(Engine::Vector2)>;
+
+inline float Clamp01(float v) {
+  return std::min(1.0f, std::max(0.0f, v));
+}
+
+class Painter {
+ public:
+  Painter(int w, int h) : tex_(Engine::Texture2D::Create(w, h, Engine::Color32(0, 0, 0, 0))) {}
+  int W() const { return tex_->Width(); }
+  int H() const { return tex_->Height(); }
+  // Blends `c` over every pixel by the coverage of the shape `distance`.
+  void Fill(const Distance& distance, const Engine::Color& c) {
+    FillIn(distance, c, {0, 0}, {static_cast<float>(W()), static_cast<float>(H())});
+  }
+  // The same for a shape that lies within the box from `lo` to `hi` (pixels).
+  void FillIn(const Distance& distance, const Engine::Color& c, Engine::Vector2 lo,
+              Engine::Vector2 hi) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x)) - 1);
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
+    const int x1 = std::min(W(), static_cast<int>(std::ceil(hi.x)) + 1);
+    const int y1 = std::min(H(), static_cast<int>(std::ceil(hi.y)) + 1);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const float cover = Clamp01(0.5f - distance({x + 0.5f, y + 0.5f}));
+        if (cover <= 0.0f) continue;
+        Blend(x, y, c, cover * c.a);
+      }
+  }
+  void Blend(int x, int y, const Engine::Color& c, float a) {
+    const Engine::Color under = tex_->GetPixel(x, y).ToColor();
+    const float outA = a + under.a * (1.0f - a);
+    if (outA <= 0.0f) return;
+    const auto mix = [&](float top, float bottom) {
+      return (top * a + bottom * under.a * (1.0f - a)) / outA;
+    };
+    tex_->SetPixel(x, y,
+                   Engine::Color32(Engine::Color(mix(c.r, under.r), mix(c.g, under.g),
+                                                 mix(c.b, under.b), outA)));
+  }
+  std::shared_ptr<Engine::Texture2D> Done() {
+    tex_->Apply();
+    return tex_;
+  }
+
+ private:
+  std::shared_ptr<Engine::Texture2D> tex_;
+};
+
+inline Distance Circle(Engine::Vector2 c, float r) {
+  return [c, r](Engine::Vector2 p) { return Engine::Vector2::Distance(p, c) - r; };
+}
+inline Distance Ellipse(Engine::Vector2 c, Engine::Vector2 r) {
+  return [c, r](Engine::Vector2 p) {
+    const Engine::Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
+    return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
+  };
+}
+inline Distance Box(Engine::Vector2 c, Engine::Vector2 half, float round = 0.0f) {
+  return [c, half, round](Engine::Vector2 p) {
+    const Engine::Vector2 d(std::fabs(p.x - c.x) - half.x + round,
+                            std::fabs(p.y - c.y) - half.y + round);
+    const Engine::Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
+    return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
+  };
+}
+inline Distance Segment(Engine::Vector2 a, Engine::Vector2 b, float r) {
+  return [a, b, r](Engine::Vector2 p) {
+    const Engine::Vector2 pa = p - a, ba = b - a;
+    const float h = Clamp01(Engine::Vector2::Dot(pa, ba) / Engine::Vector2::Dot(ba, ba));
+    return (pa - ba * h).Magnitude() - r;
+  };
+}
+
+// A closed polygon through `points` (either winding).
+inline Distance Polygon(std::vector<Engine::Vector2> points) {
+  return [points](Engine::Vector2 p) {
+    float d = 1e30f;
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+      const Engine::Vector2 a = points[j], b = points[i];
+      const Engine::Vector2 pa = p - a, ba = b - a;
+      const float h = Clamp01(Engine::Vector2::Dot(pa, ba) / Engine::Vector2::Dot(ba, ba));
+      d = std::min(d, (pa - ba * h).Magnitude());
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+        inside = !inside;
+    }
+    return inside ? -d : d;
+  };
+}
+// Shapes put together, and a shape grown by `by` pixels (an outline's outer edge).
+inline Distance Union(std::vector<Distance> parts) {
+  return [parts](Engine::Vector2 p) {
+    float d = 1e30f;
+    for (const Distance& part : parts)
+      d = std::min(d, part(p));
+    return d;
+  };
+}
+inline Distance Grown(Distance shape, float by) {
+  return [shape, by](Engine::Vector2 p) { return shape(p) - by; };
+}
+// The shape without `cut`.
+inline Distance Minus(Distance shape, Distance cut) {
+  return [shape, cut](Engine::Vector2 p) { return std::max(shape(p), -cut(p)); };
+}
+
+}  // namespace Content::Sdf
