@@ -384,6 +384,20 @@ TEST_P(LayoutTest, TheWorkshopsPanelsKeepTheirControlsInTheSafeArea) {
   }
 }
 
+TEST_P(LayoutTest, EachWorkshopPanelAsItOpensCoversNothing) {
+  Content::Game::Register();
+  namespace W = Content::Workshop;
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("Workshop Canvas", 10);
+  for (const char* name : {W::kClearUI, W::kConnectHandUI, W::kChooseMakerUI, W::kPaintUI,
+                           W::kStickerUI, W::kStencilUI, W::kEnterNameUI}) {
+    GameObject* panel = Template::Find(name)->Instantiate(Content::Game::Ui::SafeArea(canvas));
+    Seconds(1.0f);
+    ExpectNothingOverlaps(panel, name);
+    Object::Destroy(panel);
+    Frames(1);
+  }
+}
+
 TEST_P(LayoutTest, TheAdvertisementMockUpsKeepTheirButtonsInTheSafeArea) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("AdsMockCanvas", 1000);
   Quillmoor::DebugUtils::BuildAdsMockUps(
