@@ -14,6 +14,7 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/level/game_manager.hpp"
 #include "game/level/hold_human.hpp"
 #include "game/level/human.hpp"
 #include "game/level/input_scope.hpp"
@@ -22,8 +23,11 @@
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/level_run_popups.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/screen_common.hpp"
+#include "game/screens/shop.hpp"
 
 namespace App {
 
@@ -50,7 +54,6 @@ constexpr float kScopeBelow = 0.16f;
 constexpr float kLookDistance = 100.0f;
 // Seconds between two looks at the screen while no gesture is under way.
 constexpr double kLookEvery = 0.05;
-
 std::mutex errorMutex;
 
 GameObject* ButtonIn(GameObject* root, const char* name) {
@@ -113,6 +116,24 @@ int StandingHumans() {
   for (Human* h : GameObject::FindObjectsOfType<Human>(false))
     standing += h->IsLive() ? 1 : 0;
   return standing;
+}
+
+// Whether `go` shows inside the list window clipping it (a page of a list), or has none.
+bool InsideItsWindow(GameObject* go) {
+  auto* rect = dynamic_cast<RectTransform*>(go->GetTransform());
+  if (rect == nullptr) return true;
+  for (Transform* t = go->GetTransform()->GetParent(); t != nullptr; t = t->GetParent()) {
+    auto* window = dynamic_cast<RectTransform*>(t);
+    if (window == nullptr || window->GetGameObject()->GetComponent<RectMask2D>() == nullptr)
+      continue;
+    Canvas::ForceUpdateCanvases();
+    Vector3 mine[4], frame[4];
+    rect->GetWorldCorners(mine);
+    window->GetWorldCorners(frame);
+    const Vector3 c = (mine[0] + mine[2]) * 0.5f;
+    return c.x > frame[0].x && c.x < frame[2].x && c.y > frame[0].y && c.y < frame[2].y;
+  }
+  return true;
 }
 
 // The next number in [0, 1) of the bot's own sequence.
@@ -425,20 +446,7 @@ void Autoplay::StepGesture() {
       Input::InjectTouch(0, TouchPhase::Moved, first);
     } else if (f <= pathHoldFrames_ + pathMoveFrames_) {
       const float t = static_cast<float>(f - pathHoldFrames_) / pathMoveFrames_;
-      float total = 0.0f;
-      for (size_t i = 1; i < path_.size(); ++i)
-        total += Vector2::Distance(path_[i - 1], path_[i]);
-      float left = t * total;
-      Vector2 at = last;
-      for (size_t i = 1; i < path_.size(); ++i) {
-        const float piece = Vector2::Distance(path_[i - 1], path_[i]);
-        if (left <= piece && piece > 0.0f) {
-          at = Vector2::Lerp(path_[i - 1], path_[i], left / piece);
-          break;
-        }
-        left -= piece;
-      }
-      Input::InjectTouch(0, TouchPhase::Moved, at);
+      Input::InjectTouch(0, TouchPhase::Moved, ScriptDriver::PointAlong(path_, t));
     } else {
       Input::InjectTouch(0, TouchPhase::Ended, last);
       gesture_ = Gesture::None;
@@ -523,7 +531,9 @@ void Autoplay::Decide() {
     readingId_ = 0;
     return;
   }
-  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHome() || HandleLevel()) return;
+  if (HandleAds() || HandlePopups() || HandleWorkshop() || HandleHands() || HandleHome() ||
+      HandleLevel())
+    return;
   readingId_ = 0;
 }
 
@@ -587,12 +597,14 @@ bool Autoplay::HandlePopups() {
                           : ButtonIn(reward->m_PlusCoin.Get(), "OnClickBtnNoThanks"));
     GameObject* panel = nullptr;
     const char* next = nullptr;
+    int shopping = 0;  // A hand to buy at home before the next level.
     if (Shown(reward->m_NoThank1)) {
       panel = reward->m_NoThank1.Get();
       next = "OnClickBtnBackToHome";
     } else if (Shown(reward->m_NoThanks)) {
       panel = reward->m_NoThanks.Get();
-      next = last ? "OnClickBtnBackToHome" : "OnClickBtnNextMap";
+      shopping = last ? 0 : HandToBuy();
+      next = last || shopping != 0 ? "OnClickBtnBackToHome" : "OnClickBtnNextMap";
     } else if (Shown(reward->m_Lose)) {
       panel = reward->m_Lose.Get();
       next = last ? "OnClickBtnBackToHome" : "OnClickBtnRetry";
@@ -604,6 +616,7 @@ bool Autoplay::HandlePopups() {
     // The first tap on the way out settles the level.
     if (!wasTapped && button->GetInstanceID() == lastTapId_ && inLevel_) {
       if (last) goingHome_ = true;
+      if (shopping != 0) SetErrand(Errand::Buy, shopping, 0);
       SettleLevel(next);
     }
     return busy;
@@ -630,12 +643,105 @@ bool Autoplay::HandlePopups() {
     }
     return busy;
   }
-  // The first-hand tutorial at home points at the inventory button.
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hands: the tutorial, the inventory, the shop, the workshop.
+
+void Autoplay::SetErrand(Errand errand, int hand, int paint) {
+  static const char* const kNames[] = {"none", "buy", "edit", "choose"};
+  if (errand != errand_ || hand != errandHand_ || paint != errandPaint_)
+    Log::Info(
+        std::string("Autoplay: at home, ") + kNames[static_cast<int>(errand)] +
+        (errand == Errand::None
+             ? std::string()
+             : " hand " + std::to_string(hand) +
+                   (errand == Errand::Buy ? std::string() : " copy " + std::to_string(paint))));
+  errand_ = errand;
+  errandHand_ = hand;
+  errandPaint_ = paint;
+}
+
+int Autoplay::HandToBuy() const {
+  const auto* d = DataLocal::GameData::Data.get();
+  Velora::GameManager* gm = Velora::GameManager::instance.Get();
+  ConfigHands* hands = gm != nullptr ? gm->ConfigHands() : nullptr;
+  if (d == nullptr || hands == nullptr || d->Coin < ShopUI::kPrice) return 0;
+  for (const DataHandConfig& c : hands->handConfigs)
+    if (d->CurrentLevel >= c.LevelUnlock && !Screens::OwnsHand(*d, c.Id)) return c.Id;
+  return 0;
+}
+
+bool Autoplay::Tapped(GameObject* button) {
+  const double before = lastTapAt_;
+  Press(button);
+  return button != nullptr && lastTapAt_ != before && lastTapId_ == button->GetInstanceID();
+}
+
+bool Autoplay::HandleHands() {
+  // The first-hand tutorial: Hands, the new hand, its edit (and then the workshop).
   if (auto* tutorial = Showing<TutorialGame>()) {
-    if (GameObject* inventory =
-            tutorial->btn_Inventory ? tutorial->btn_Inventory->GetGameObject() : nullptr;
-        inventory != nullptr && inventory->ActiveInHierarchy() && tutorial->value == 0)
-      return Press(inventory);
+    if (tutorial->value == 0 && tutorial->btn_Inventory)
+      return Press(tutorial->btn_Inventory->GetGameObject());
+    auto* entry = dynamic_cast<HandInventoryUI*>(tutorial->handInventoryUI.Get());
+    if (tutorial->value == 1 && entry != nullptr) return Press(entry->GetGameObject());
+    if (tutorial->value == 2 && tutorial->btn_Edit && entry != nullptr && entry->DataSlot()) {
+      SetErrand(Errand::Choose, entry->DataSlot()->Id, entry->DataSlot()->PaintID);
+      return Press(tutorial->btn_Edit->GetGameObject());
+    }
+    return true;  // Its cover is up: what it points at comes next.
+  }
+  if (auto* rename = Showing<RenameHandUI>())
+    return Press(ButtonIn(rename->GetGameObject(), "OnClickBtnClose"));
+
+  if (auto* shop = Showing<ShopUI>()) {
+    GameObject* go = shop->GetGameObject();
+    const auto* d = DataLocal::GameData::Data.get();
+    if (errand_ == Errand::Buy && d != nullptr && Screens::OwnsHand(*d, errandHand_)) {
+      // Bought: its fresh slot goes to the workshop while visits are left, else into play.
+      SetErrand(workshopVisits_ < settings_.skill.workshop ? Errand::Edit : Errand::Choose,
+                errandHand_, 0);
+    } else if (errand_ == Errand::Buy && d != nullptr && d->Coin >= ShopUI::kPrice) {
+      if (shop->IdSelect == errandHand_) return Press(ButtonIn(go, "btn_Price"));
+      for (HandUI* item : shop->Items()) {
+        if (item->GetGameObject()->GetName() != "Hand " + std::to_string(errandHand_)) continue;
+        if (!InsideItsWindow(item->GetGameObject())) return Press(ButtonIn(go, "OnClickBtnNext"));
+        return Press(item->GetGameObject());
+      }
+      SetErrand(Errand::None, 0, 0);  // Not in this shop.
+    } else if (errand_ == Errand::Buy) {
+      SetErrand(Errand::None, 0, 0);
+    }
+    return Press(ButtonIn(go, "OnClickBtnBack"));
+  }
+
+  if (auto* inventory = Showing<InventoryUI>()) {
+    GameObject* go = inventory->GetGameObject();
+    if (errand_ != Errand::Edit && errand_ != Errand::Choose)
+      return Press(ButtonIn(go, "OnClickBtnBack"));
+    HandInventoryUI* entry = nullptr;
+    for (HandInventoryUI* e : inventory->Entries())
+      if (e->DataSlot() && e->DataSlot()->Id == errandHand_ &&
+          e->DataSlot()->PaintID == errandPaint_)
+        entry = e;
+    if (entry == nullptr) {
+      Log::Warning("Autoplay: no entry of hand " + std::to_string(errandHand_) + " copy " +
+                   std::to_string(errandPaint_) + " in the inventory");
+      SetErrand(Errand::None, 0, 0);
+      return true;
+    }
+    if (inventory->IdSelect != errandHand_ || inventory->IdPaint != errandPaint_) {
+      if (!InsideItsWindow(entry->GetGameObject())) return Press(ButtonIn(go, "btn_Next"));
+      return Press(entry->GetGameObject());
+    }
+    if (errand_ == Errand::Edit) {
+      if (Tapped(ButtonIn(go, "OnClickBtnEdit")))
+        SetErrand(Errand::Choose, errandHand_, errandPaint_);
+      return true;
+    }
+    if (Tapped(ButtonIn(go, "OnClickBtnSelect"))) SetErrand(Errand::None, 0, 0);
+    return true;
   }
   return false;
 }
@@ -643,7 +749,6 @@ bool Autoplay::HandlePopups() {
 bool Autoplay::HandleHome() {
   GameObject* play = ScriptDriver::FindTarget("OnClickBtnStartFight");
   if (play == nullptr) return false;
-  if (WantsWorkshop()) return Press(ScriptDriver::FindTarget("btn_Inventory"));
   if (goingHome_ || static_cast<int>(results_.size()) >= settings_.levels) {
     // Home again after the last level: the run is over once home has settled.
     const int64_t id = play->GetInstanceID();
@@ -654,6 +759,19 @@ bool Autoplay::HandleHome() {
       Complete();
     }
     return true;
+  }
+  // A hand to buy first, or a slot to take to the workshop or to choose.
+  auto* home = Showing<HomeUI>();
+  GameObject* panel = home != nullptr ? home->GetGameObject() : nullptr;
+  const bool atHome = panel != nullptr && panel->ActiveInHierarchy();
+  if (errand_ == Errand::Buy && HandToBuy() != errandHand_) SetErrand(Errand::None, 0, 0);
+  if (atHome && errand_ == Errand::None)
+    if (const auto slot = SlotToEdit()) SetErrand(Errand::Edit, slot->Id, slot->PaintID);
+  if (atHome && errand_ != Errand::None) {
+    const char* name = errand_ == Errand::Buy ? "OnClickBtnShop" : "btn_Inventory";
+    if (GameObject* button = ButtonIn(panel, name)) return Press(button);
+    Log::Warning(std::string("Autoplay: no ") + name + " at home; on to the next level");
+    SetErrand(Errand::None, 0, 0);
   }
   return Press(play);
 }

@@ -4,18 +4,24 @@
 // scope when the human looks small, taps attack, and taps the popups' buttons by name, taking
 // the offers on every other level and turning them down on the rest. Its skill can make it
 // worse: a share of its shots aimed off by some degrees, and the offers (a hint after a miss
-// among them) taken on a share of the levels. Once the home's Hands button opens the workshop it
-// builds the hand there, a stencil on the first visit and spray and stickers on the second: it
-// wipes every dirt mark it sees, plugs each connector into the socket of its colour, sprays and
-// sticks with the free items, and names a new hand. One line per level and per workshop visit,
-// and a summary; it fails when a level or a visit does not finish in time or anything logs an
-// error.
+// among them) taken on a share of the levels. One line per level and per workshop visit, and a
+// summary; it fails when a level or a visit does not finish in time or anything logs an error.
+//
+// Between levels it keeps a hand going as a player would: at the first-hand level it follows the
+// tutorial from home through Hands to the new hand's edit; after a win that leaves it the coins
+// for an unlocked hand it does not own, it goes home, buys that hand in the shop and takes its
+// new slot to the workshop; and while it has made fewer visits than its skill allows, it takes a
+// slot whose edit is still free there on its own. In the workshop it builds the hand, a stencil
+// on the first visit and spray and stickers on the second: it wipes every dirt mark it sees,
+// plugs each connector into the socket of its colour, sprays and sticks with the free items, and
+// names a new hand. It chooses the hand in the inventory that reopens and plays on with it.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +33,9 @@
 namespace Velora {
 class Human;
 }  // namespace Velora
+namespace DataLocal {
+struct DataSlotHand;
+}  // namespace DataLocal
 class HoldHuman;
 
 namespace App {
@@ -93,16 +102,21 @@ class Autoplay {
 
  private:
   enum class Gesture { None, Tap, Drag, Path };
+  // What the bot is about at home: a hand to buy, the slot to take to the workshop, the slot to
+  // choose for play.
+  enum class Errand { None, Buy, Edit, Choose };
 
   void Tick();
   void Decide();
   bool HandleAds();
   bool HandlePopups();
+  bool HandleHands();
   bool HandleHome();
   bool HandleLevel();
   // The workshop (autoplay_workshop.cpp): true while the "Paint" scene is up.
   bool HandleWorkshop();
-  bool WantsWorkshop() const;
+  // A slot the bot takes to the workshop on its own (a visit left, its edit free), or null.
+  std::shared_ptr<DataLocal::DataSlotHand> SlotToEdit() const;
   void OnWorkshopLeft();
   bool WipeDirt();
   bool Assemble();
@@ -122,6 +136,11 @@ class Autoplay {
   // looking at all along (the level's own), tapped now and as often as wanted.
   bool Press(Engine::GameObject* button, bool atOnce = false);
   void StartDrag(Engine::Vector2 offset);
+  // Presses `button` as Press does; true when this call sent its tap.
+  bool Tapped(Engine::GameObject* button);
+  void SetErrand(Errand errand, int hand, int paint);
+  // The unlocked hand type the bot can buy now (coins enough, not owned), or 0.
+  int HandToBuy() const;
   void Wait(double seconds);
   bool AcceptsOffers() const;
 
@@ -178,6 +197,10 @@ class Autoplay {
   int pathHoldFrames_ = 0, pathMoveFrames_ = 0;
   int gestureFrame_ = 0;
   Engine::Vector2 tapAt_, dragFrom_, dragTo_;
+
+  // At home.
+  Errand errand_ = Errand::None;
+  int errandHand_ = 0, errandPaint_ = 0;
   double waitUntil_ = 0.0;
   double nextLook_ = 0.0;
   // The button being read before a tap, and when it was first seen.

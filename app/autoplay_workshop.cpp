@@ -10,6 +10,8 @@
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
+#include "game/save/game_data.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/workshop/choose_maker_ui.hpp"
 #include "game/workshop/clear.hpp"
 #include "game/workshop/connect_hand.hpp"
@@ -62,11 +64,12 @@ Vector2 BelowPiece(const HandPaint* hand, size_t k, float offset) {
 
 }  // namespace
 
-bool Autoplay::WantsWorkshop() const {
-  if (inWorkshop_ || workshopVisits_ >= settings_.skill.workshop) return false;
-  GameObject* hands = ScriptDriver::FindTarget("btn_Inventory");
-  auto* button = hands != nullptr ? hands->GetComponent<Button>() : nullptr;
-  return button != nullptr && button->IsInteractable();
+std::shared_ptr<DataLocal::DataSlotHand> Autoplay::SlotToEdit() const {
+  const auto* d = DataLocal::GameData::Data.get();
+  if (inWorkshop_ || workshopVisits_ >= settings_.skill.workshop || d == nullptr) return nullptr;
+  for (const auto& slot : d->SlotHands)
+    if (slot && slot->IsFreeEdit && slot->Id != InventoryUI::kUneditableHand) return slot;
+  return nullptr;
 }
 
 void Autoplay::OnWorkshopLeft() {

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
   if (options.demo) {
     if (options.demoScene == "paint")
       Content::Demo::StartPaint();
+    else if (options.demoScene == "preview")
+      Content::Demo::StartPreview();
     else
       Content::Demo::Start(options.crowd);
   } else {

@@ -206,9 +206,11 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       inlineValue = true;
     }
     if (name == "--demo" && inlineValue) {
-      if (value != "paint") {
+      if (value != "paint" && value != "preview") {
         r.error =
-            "--demo takes no value, or =paint for the mesh-painting demo, not '" + value + "'";
+            "--demo takes no value, =paint for the mesh-painting demo or =preview for the "
+            "render-to-texture demo, not '" +
+            value + "'";
         return r;
       }
       o.demo = true;
@@ -286,8 +288,8 @@ std::string UsageText(const std::string& program) {
          "                         how the bot plays: a share S of its shots aimed D degrees off,\n"
          "                         the offers taken on a share S of the levels (default: every\n"
          "                         other level), N seeds its choices, W workshop visits (0 to 2,\n"
-         "                         default 2: a stencil, then spray and stickers) once home's\n"
-         "                         Hands opens the workshop\n"
+         "                         default 2: a stencil, then spray and stickers) with a bought\n"
+         "                         hand or one whose edit is free\n"
          "  --content DIR          data tables (ads.json, ...) found in DIR replace the built-in\n"
          "                         ones\n"
          "  --remote-config FILE   the remote configuration's server file (JSON of key to text);\n"
@@ -302,6 +304,7 @@ std::string UsageText(const std::string& program) {
          "  --crowd N              with --demo: N more figures drawn from their baked\n"
          "                         animation (the instanced crowd)\n"
          "  --demo=paint           open the mesh-painting demo scene instead\n"
+         "  --demo=preview         open the render-to-texture demo scene instead\n"
          "  --help                 show this text\n"
          "\n"
          "Exit status: 0 when the game ends, 2 for bad arguments, 3 when a script step fails,\n"

@@ -14,8 +14,9 @@ struct AutoplaySkill {
   double errorDegrees = 0.0;  // ... by this many degrees, in a random direction.
   double offers = -1.0;       // Share of levels whose offers it takes; below 0: every other one.
   unsigned seed = 1;          // The same seed plays the same run.
-  // Workshop visits once the home's Hands button opens the workshop: the first takes the
-  // stencil, the second the spray and stickers.
+  // Workshop visits it makes with a bought hand or a slot whose edit is free (the tutorial's
+  // visit, which it always follows, counts): the first takes the stencil, the second the spray
+  // and stickers.
   int workshop = 2;
 };
 
@@ -44,7 +45,7 @@ struct Options {
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
   int crowd = 0;           // Baked figures added to the demo scene.
-  std::string demoScene;   // Which one: empty for the main demo, "paint" for mesh painting.
+  std::string demoScene;   // Which one: empty for the main demo, "paint" or "preview".
   bool gameScene = false;  // The framework's level run after the launch.
   bool devTools = false;   // The developers' overlay at home.
   // Pixels kept clear at the left, top, right and bottom edges; none when empty.

@@ -322,18 +322,17 @@ bool ScriptDriver::ResolveDrag(const Step& step) {
   return true;
 }
 
-Vector2 ScriptDriver::AlongDrag(float t) const {
+Vector2 ScriptDriver::PointAlong(const std::vector<Vector2>& points, float t) {
   float total = 0.0f;
-  for (size_t i = 1; i < dragPixels_.size(); ++i)
-    total += Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
+  for (size_t i = 1; i < points.size(); ++i)
+    total += Vector2::Distance(points[i - 1], points[i]);
   float left = t * total;
-  for (size_t i = 1; i < dragPixels_.size(); ++i) {
-    const float piece = Vector2::Distance(dragPixels_[i - 1], dragPixels_[i]);
-    if (left <= piece && piece > 0.0f)
-      return Vector2::Lerp(dragPixels_[i - 1], dragPixels_[i], left / piece);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const float piece = Vector2::Distance(points[i - 1], points[i]);
+    if (left <= piece && piece > 0.0f) return Vector2::Lerp(points[i - 1], points[i], left / piece);
     left -= piece;
   }
-  return dragPixels_.empty() ? Vector2() : dragPixels_.back();
+  return points.empty() ? Vector2() : points.back();
 }
 
 bool ScriptDriver::ScreenPointOf(const std::string& nameOrPath, Vector2* pixels, std::string* why) {
@@ -437,7 +436,7 @@ bool ScriptDriver::Advance(Step& step) {
       if (moving < 0.0) return false;
       const float t =
           step.seconds > 0 ? static_cast<float>(std::min(1.0, moving / step.seconds)) : 1.0f;
-      const Vector2 at = AlongDrag(t);
+      const Vector2 at = PointAlong(dragPixels_, t);
       if (!reachedEnd_) {
         FingerMove(0, at);
         reachedEnd_ = t >= 1.0f;

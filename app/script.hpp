@@ -93,6 +93,8 @@ class ScriptDriver {
   // The same for an object in hand; `label` names it in `why`.
   static bool ScreenPointOf(Engine::GameObject* target, const std::string& label,
                             Engine::Vector2* pixels, std::string* why);
+  // The point `t` (0..1) of the way along the polyline `points`, by length.
+  static Engine::Vector2 PointAlong(const std::vector<Engine::Vector2>& points, float t);
 
  private:
   ScriptDriver() = default;
@@ -107,8 +109,6 @@ class ScriptDriver {
   // The current drag's points in pixels, names resolved; false (the step failed) when one is
   // not on the screen.
   bool ResolveDrag(const Step& step);
-  // The point `t` (0..1) of the way along the drag's polyline, by length.
-  Engine::Vector2 AlongDrag(float t) const;
 
   std::string name_;
   std::string screenshotDir_;

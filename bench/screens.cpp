@@ -1,6 +1,8 @@
 // The screens' costs on the headless engine: opening the level result (template, pay, needle and
-// progress start), one frame of the home screen, and one frame of a level with its full HUD
-// while the hint's hand follows a human.
+// progress start), one frame of the home screen, opening the inventory (nine slots, the preview
+// on its stand) and the shop, one frame of home with the inventory open (its stand camera
+// recorded too), and one frame of a level with its full HUD while the hint's hand follows a
+// human.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -14,7 +16,10 @@
 #include "game/level/ui_manager.hpp"
 #include "game/save/game_data.hpp"
 #include "game/screens/game_ui.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/screen_common.hpp"
+#include "game/screens/shop.hpp"
 
 namespace {
 
@@ -77,6 +82,52 @@ void BM_HomeFrame(benchmark::State& state) {
     game.World().Step(1.0f / 60.0f);
 }
 BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMicrosecond);
+
+// Home with nine slots, the inventory's popup opened and closed again each time.
+void BM_OpenInventory(benchmark::State& state) {
+  Game game;
+  Engine::LogCapture quiet;
+  auto& slots = DataLocal::GameData::Data->SlotHands;
+  for (int i = 0; i < 8; ++i)
+    slots.push_back(Screens::NewSlot(1 + i % 5, i / 5));
+  Engine::SceneManager::LoadScene("Home Scene");
+  game.World().RunFrames(3);
+  for (auto _ : state) {
+    game.ui->OpenPopUpInventory();
+    state.PauseTiming();
+    Engine::Object::Destroy(Engine::GameObject::FindObjectOfType<InventoryUI>()->GetGameObject());
+    game.World().RunFrames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenInventory)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenShop(benchmark::State& state) {
+  Game game;
+  Engine::LogCapture quiet;
+  Engine::SceneManager::LoadScene("Home Scene");
+  game.World().RunFrames(3);
+  for (auto _ : state) {
+    game.ui->OpenPopUpShop();
+    state.PauseTiming();
+    Engine::Object::Destroy(Engine::GameObject::FindObjectOfType<ShopUI>()->GetGameObject());
+    game.World().RunFrames(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenShop)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFrameWithTheInventoryOpen(benchmark::State& state) {
+  Game game;
+  Engine::LogCapture quiet;
+  Engine::SceneManager::LoadScene("Home Scene");
+  game.World().RunFrames(3);
+  game.ui->OpenPopUpInventory();
+  game.World().RunFrames(3);
+  for (auto _ : state)
+    game.World().Step(1.0f / 60.0f);
+}
+BENCHMARK(BM_HomeFrameWithTheInventoryOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelFrameWithHint(benchmark::State& state) {
   Game game;

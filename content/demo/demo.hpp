@@ -6,6 +6,7 @@ namespace Content::Demo {
 
 inline constexpr const char* kSceneName = "Demo";
 inline constexpr const char* kPaintSceneName = "Paint Demo";
+inline constexpr const char* kPreviewSceneName = "Preview Demo";
 
 // Registers the demo scene (once) without loading it.
 void Register();
@@ -13,5 +14,7 @@ void Register();
 void Start(int crowd = 0);
 // The mesh-painting demo (paint_demo.cpp): registers it and loads it.
 void StartPaint();
+// The render-to-texture demo (preview_demo.cpp): registers it and loads it.
+void StartPreview();
 
 }  // namespace Content::Demo

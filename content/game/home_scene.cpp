@@ -6,6 +6,7 @@
 
 #include "content/audio/sounds.hpp"
 #include "content/game/game.hpp"
+#include "content/game/hand_previews.hpp"
 #include "content/game/levels.hpp"
 #include "content/game/scenes.hpp"
 #include "content/game/screens/screens.hpp"
@@ -199,16 +200,18 @@ void Build(Scene&) {
   launcher->loadingEventDoneEvent = Shared<Quillmoor::Events::Event>(Channel::LoadingDone);
   launcher->hideBannerEvent = Shared<Quillmoor::Events::Event>(Channel::HideBanner);
 
-  // Where the models stand: the home hand on the turntable, the inventory and shop previews
-  // in front of the camera, where their screens leave room for them.
+  // Where the models stand: the home hand on the turntable; the inventory's and the shop's
+  // stands far below the workshop, each with its own camera drawing for its popup.
   GameObject* models = GameObject::Create("Models");
   GameObject* posHand = GameObject::Create("m_PosHand", models->GetTransform());
   posHand->GetTransform()->SetPosition({0, 0.12f, 6});
   GameObject* homeModel = GameObject::Create("m_HomeModel", models->GetTransform());
   GameObject* inventoryModel = GameObject::Create("m_EventoryModel", models->GetTransform());
-  inventoryModel->GetTransform()->SetPosition({0, 0.6f, 4.5f});
+  inventoryModel->GetTransform()->SetPosition({0, -100, 0});
+  Previews::AddStandCamera(inventoryModel->GetTransform(), Previews::Stand::Inventory);
   GameObject* shopModel = GameObject::Create("m_ShopModel", models->GetTransform());
-  shopModel->GetTransform()->SetPosition({0, 0.6f, 4.5f});
+  shopModel->GetTransform()->SetPosition({40, -100, 0});
+  Previews::AddStandCamera(shopModel->GetTransform(), Previews::Stand::Shop);
 
   GameObject* controller = GameObject::Create("HomeSceneManager");
   auto* music = controller->AddComponent<AudioSource>();

@@ -892,32 +892,6 @@ std::shared_ptr<Sprite> Portrait(int kind) {
   return cache[k];
 }
 
-std::shared_ptr<Sprite> HandAvatar(const HandType& hand, bool big) {
-  static std::map<std::pair<int, bool>, std::shared_ptr<Sprite>> cache;
-  auto& slot = cache[{hand.Id, big}];
-  if (slot) return slot;
-  const int n = big ? 256 : 128;
-  const float u = n / 128.0f;
-  Painter p(n, n);
-  const HandStyle& s = hand.style;
-  p.Fill(Circle({64 * u, 64 * u}, 60 * u), s.accent.WithAlpha(0.35f));
-  // Fingers fanning up from the palm.
-  const int f = s.fingerCount;
-  for (int i = 0; i < f; ++i) {
-    const float t = f > 1 ? static_cast<float>(i) / (f - 1) : 0.5f;
-    const float a = (-50.0f + 100.0f * t) * 3.14159265f / 180.0f;
-    const Vector2 base(64 * u + std::sin(a) * 14 * u, 60 * u + std::cos(a) * 10 * u);
-    const Vector2 tip(64 * u + std::sin(a) * 46 * u, 60 * u + std::cos(a) * 52 * u);
-    p.Fill(Segment(base, tip, 7 * u), s.fingers);
-    p.Fill(Circle(tip, (s.spiky ? 5.0f : 8.0f) * u), s.fingers);
-    p.Fill(Circle(base, 7 * u), s.accent);
-  }
-  p.Fill(Circle({64 * u, 52 * u}, 24 * u), s.body);
-  p.Fill(Box({64 * u, 20 * u}, {8 * u, 16 * u}, 3 * u), Color::FromHex(0x1e1e24));
-  slot = SpriteOf(p.Done(), hand.NameHand + (big ? " Big" : ""));
-  return slot;
-}
-
 std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   constexpr float n = 128.0f;
   Painter p(128, 128);

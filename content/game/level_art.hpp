@@ -124,7 +124,6 @@ class PropShadows {
 
 // Sprites and textures, made once per process.
 std::shared_ptr<Engine::Sprite> Portrait(int kind);
-std::shared_ptr<Engine::Sprite> HandAvatar(const HandType& hand, bool big);
 std::shared_ptr<Engine::Texture2D> StencilTexture(const HandType::Stencil& stencil);
 // The aiming reticle: a white ring with a dot, outlined for light skies.
 std::shared_ptr<Engine::Sprite> Reticle();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/data_files.hpp"
+#include "content/game/hand_previews.hpp"
 #include "content/game/level_art.hpp"
 #include "content/game/level_internal.hpp"
 #include "content/game/levels.hpp"
@@ -122,6 +123,7 @@ GameObject* BuildManager() {
 
   // The screens: home panel, level HUD, lost connection, popups and loading.
   Screens::BuildControllerScreens(*ui, device, root->GetTransform());
+  Previews::AddAvatarStudio(root->GetTransform(), configs.hands.Get());
   AddReticle(ui, eye->GetTransform(), deviceObject->GetTransform());
 
   for (int kind = 0; kind < 5; ++kind)

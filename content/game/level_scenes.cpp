@@ -2,6 +2,7 @@
 // all made from the level tables.
 #include <string>
 
+#include "content/game/hand_previews.hpp"
 #include "content/game/level_art.hpp"
 #include "content/game/level_data.hpp"
 #include "content/game/level_internal.hpp"
@@ -150,8 +151,8 @@ const ConfigAssets& Configs() {
     c.Id = type.Id;
     c.NameHand = type.NameHand;
     c.LevelUnlock = type.LevelUnlock;
-    c.Avatar = L::Art::HandAvatar(type, false);
-    c.AvatarBig = L::Art::HandAvatar(type, true);
+    c.Avatar = Previews::Avatar(type.Id, false);
+    c.AvatarBig = Previews::Avatar(type.Id, true);
     RegisterHandTemplates(type, c);
     hands->handConfigs.push_back(c);
     TextureHand textures;

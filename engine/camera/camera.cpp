@@ -7,6 +7,7 @@
 #include "engine/core/application.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
+#include "engine/render/texture.hpp"
 
 namespace Engine {
 
@@ -72,8 +73,9 @@ bool Camera::DrawsLayer(int layer) const {
 }
 
 Rect Camera::GetPixelRect() const {
-  float w = static_cast<float>(Screen::Width());
-  float h = static_cast<float>(Screen::Height());
+  const Texture2D* target = targetTexture_.get();
+  float w = static_cast<float>(target != nullptr ? target->Width() : Screen::Width());
+  float h = static_cast<float>(target != nullptr ? target->Height() : Screen::Height());
   return {rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h};
 }
 

@@ -6,12 +6,15 @@
 // world position and rotation; the object's scale is ignored.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/behaviour.hpp"
 #include "engine/math/math.hpp"
 
 namespace Engine {
+
+class Texture2D;
 
 // What a camera clears before drawing: the colour and depth, only the depth (an overlay camera
 // drawing over the ones below it), or nothing.
@@ -56,7 +59,15 @@ class Camera : public Behaviour {
   const Color& GetBackgroundColor() const { return backgroundColor_; }
   void SetBackgroundColor(const Color& color) { backgroundColor_ = color; }
 
-  // The viewport as fractions of the screen (0, 0, 1, 1 by default) and in pixels.
+  // Render to texture: the camera draws into `texture` (made with RenderTexture::Create)
+  // instead of the screen, before the screen's cameras, so what shows it in the same frame shows
+  // this frame's picture. Its viewport and screen points are then the texture's pixels. Null
+  // draws to the screen again.
+  const std::shared_ptr<Texture2D>& GetTargetTexture() const { return targetTexture_; }
+  void SetTargetTexture(std::shared_ptr<Texture2D> texture) { targetTexture_ = std::move(texture); }
+
+  // The viewport as fractions of the screen (or the target texture; 0, 0, 1, 1 by default) and
+  // in pixels.
   const Rect& GetRect() const { return rect_; }
   void SetRect(const Rect& normalized) { rect_ = normalized; }
   Rect GetPixelRect() const;
@@ -101,6 +112,7 @@ class Camera : public Behaviour {
   CameraClearFlags clearFlags_ = CameraClearFlags::SolidColor;
   Color backgroundColor_ = Color(0.19f, 0.30f, 0.47f, 1.0f);
   Rect rect_ = Rect(0, 0, 1, 1);
+  std::shared_ptr<Texture2D> targetTexture_;
 };
 
 }  // namespace Engine

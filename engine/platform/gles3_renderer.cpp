@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/platform/gles3_render_targets.hpp"
 
 namespace Engine::Platform {
 
@@ -414,6 +415,7 @@ class Gles3Backend final : public IRenderBackend {
 
   // Drops what belonged to meshes and textures that no longer exist.
   void Sweep() {
+    renderTargets_.Sweep();
     for (auto it = meshes_.begin(); it != meshes_.end();)
       if (it->second.owner.expired()) {
         FreeMesh(it->second);
@@ -494,6 +496,11 @@ class Gles3Backend final : public IRenderBackend {
       return;
     }
     const Texture2D& t = **texture;
+    // What a camera drew into it, once one has.
+    if (const GLuint drawn = renderTargets_.DrawnTexture(&t); drawn != 0) {
+      glBindTexture(GL_TEXTURE_2D, drawn);
+      return;
+    }
     TextureEntry& e = textures_[&t];
     if (e.id != 0 && e.owner.expired()) {
       glDeleteTextures(1, &e.id);
@@ -640,12 +647,15 @@ class Gles3Backend final : public IRenderBackend {
     const GLint x = static_cast<GLint>(r.x), y = static_cast<GLint>(r.y);
     const GLsizei w = static_cast<GLsizei>(r.width), h = static_cast<GLsizei>(r.height);
     if (w <= 0 || h <= 0) return;
+    if (pass.target != nullptr && !renderTargets_.Begin(*pass.target)) return;
     glViewport(x, y, w, h);
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, w, h);
     glDepthMask(GL_TRUE);
     if (pass.clear == CameraClearFlags::SolidColor) {
-      glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
+      // A texture keeps the background's alpha, so what shows it sees through the empty parts.
+      glClearColor(pass.background.r, pass.background.g, pass.background.b,
+                   pass.target != nullptr ? pass.background.a : 1.0f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else if (pass.clear == CameraClearFlags::Depth) {
       glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -670,6 +680,7 @@ class Gles3Backend final : public IRenderBackend {
     if (!pass.outlines.empty()) DrawOutlines(pass, viewProj, w, h);
     glDepthMask(GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
+    if (pass.target != nullptr) renderTargets_.End();
   }
 
   void DrawOutlines(const CameraPass& pass, const Matrix4x4& viewProj, GLsizei w, GLsizei h) {
@@ -755,6 +766,7 @@ class Gles3Backend final : public IRenderBackend {
     glEnable(GL_DEPTH_TEST);
   }
 
+  Gles3RenderTargets renderTargets_;
   Program mesh_, baked_, outline_, bakedOutline_, ui_;
   Program* current_ = nullptr;
   GLuint instanceVbo_ = 0;

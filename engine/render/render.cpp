@@ -176,6 +176,21 @@ Bounds MeshRenderer::GetWorldBounds() const {
   return TransformBounds((*slot)->GetBounds(), GetTransform()->LocalToWorldMatrix());
 }
 
+bool RenderersBounds(const GameObject& root, Bounds* out) {
+  bool any = false;
+  Bounds b;
+  for (MeshRenderer* r : root.GetComponentsInChildren<MeshRenderer>(false)) {
+    if (!r->IsEnabled()) continue;
+    if (any)
+      b.Encapsulate(r->GetWorldBounds());
+    else
+      b = r->GetWorldBounds();
+    any = true;
+  }
+  if (any) *out = b;
+  return any;
+}
+
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
   Bounds out;
   out.center = m.MultiplyPoint3x4(local.center);

@@ -197,6 +197,10 @@ class MeshRenderer : public Behaviour {
   const class Outline* outlinedBy_ = nullptr;  // Set while the frame is recorded.
 };
 
+// The world bounds of the enabled mesh renderers on active objects from `root` down; false (and
+// `out` untouched) when there is none.
+bool RenderersBounds(const GameObject& root, Bounds* out);
+
 enum class LightType { Directional };
 
 // A light along its object's forward direction. The first enabled one shades lit materials.

@@ -81,11 +81,21 @@ class RenderRecorder {
         break;
       }
 
-    for (Camera* cam : Camera::GetAllCameras()) {
+    std::vector<Camera*> cameras = Camera::GetAllCameras();
+    // A camera being destroyed draws no more, as the renderers being destroyed with it do not:
+    // its target texture keeps the last picture it drew.
+    cameras.erase(std::remove_if(cameras.begin(), cameras.end(),
+                                 [](const Camera* c) { return c->IsDestroyed(); }),
+                  cameras.end());
+    // Cameras drawing into textures first: whatever shows such a texture shows this frame's.
+    std::stable_partition(cameras.begin(), cameras.end(),
+                          [](const Camera* c) { return c->GetTargetTexture() != nullptr; });
+    for (Camera* cam : cameras) {
       CameraPass& pass = f.passes.emplace_back();
       pass.view = cam->GetWorldToCameraMatrix();
       pass.projection = cam->GetProjectionMatrix();
       pass.viewport = cam->GetPixelRect();
+      if (cam->GetTargetTexture()) pass.target = &cam->GetTargetTexture();
       pass.clear = cam->GetClearFlags();
       pass.background = cam->GetBackgroundColor();
       const Transform* ct = cam->GetTransform();

@@ -2,9 +2,10 @@
 // the canvases show into a RenderFrame, marks the renderers that are in view, and hands the frame
 // to the backend. The GL ES 3 backend lives in engine/platform; the headless one draws nothing.
 //
-// Frame: cameras in depth order, each with its clear, its opaque renderers, then the baked ones
-// instanced by mesh and material, then transparent ones far to near, then outlines; then every
-// canvas by sorting order, batched by texture.
+// Frame: cameras drawing into textures, then the screen's, each set in depth order, each camera
+// with its clear, its opaque renderers, then the baked ones instanced by mesh and material, then
+// transparent ones far to near, then outlines; then every canvas by sorting order, batched by
+// texture.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +51,8 @@ struct InstancedDraw {
 struct CameraPass {
   Matrix4x4 view, projection;
   Rect viewport;  // Pixels, origin at the bottom left.
+  // The texture the pass draws into; null for the screen. Valid while the frame is being drawn.
+  const std::shared_ptr<Texture2D>* target = nullptr;
   CameraClearFlags clear = CameraClearFlags::SolidColor;
   Color background;
   Vector3 cameraPosition;

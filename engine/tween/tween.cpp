@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -79,7 +80,8 @@ struct Cold {
 
 struct TweenStore {
   std::vector<Hot> hot{1};  // Slot 0 is never used.
-  std::vector<Cold> cold{1};
+  // A deque, so a callback that makes tweens (and so new slots) runs on from where it is stored.
+  std::deque<Cold> cold{1};
   std::vector<uint32_t> active;  // Top-level tweens, in creation order.
   std::vector<uint32_t> free;
   std::vector<uint32_t> released;  // Killed during a walk; freed after it.

@@ -1,5 +1,5 @@
-// The level UI controller. Popups whose screens are not built yet say so in the log; the level
-// result and more-chance decisions are logged with their arguments either way.
+// The level UI controller. A popup without a template says so in the log; the level result and
+// more-chance decisions are logged with their arguments either way.
 #include "game/level/ui_manager.hpp"
 
 #include <cmath>
@@ -19,7 +19,9 @@
 #include "game/save/game_data.hpp"
 #include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/shop.hpp"
 
 namespace Velora {
 
@@ -35,8 +37,8 @@ void Raise(const Engine::Ref<Quillmoor::Events::Event>& channel) {
   if (Quillmoor::Events::Event* e = channel.Get()) e->Raise();
 }
 
-void NotBuilt(const std::string& what) {
-  Engine::Log::Info(what + " is not built yet");
+void NoTemplate(const std::string& what) {
+  Engine::Log::Info(what + " has no template");
 }
 
 const char* YesNo(bool b) {
@@ -48,7 +50,7 @@ template <class T>
 T* Create(const Engine::Ref<Engine::Template>& popup, const Engine::Ref<Engine::Transform>& layer,
           const std::string& what) {
   if (!popup || !layer) {
-    NotBuilt(what);
+    NoTemplate(what);
     return nullptr;
   }
   Engine::GameObject* go = popup->Instantiate(layer.Get());
@@ -263,7 +265,7 @@ void UIManager::SetTutorialInGame() {
   if (tutorial != nullptr)
     tutorial->ActiveTutorialInGame();
   else
-    NotBuilt("SetTutorialInGame: the in-level tutorial");
+    NoTemplate("SetTutorialInGame: the in-level tutorial");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -345,48 +347,40 @@ void UIManager::OpenPopUpSetting() {
   PostGameEvent(EventID::PlayAudio, EventSound::ClickButton);
 }
 
-void UIManager::OpenPopUpRenameUI(const std::string& nameHand, std::function<void(std::string)>) {
-  NotBuilt("OpenPopUpRenameUI('" + nameHand + "'): the rename popup");
+void UIManager::OpenPopUpRenameUI(const std::string& nameHand,
+                                  std::function<void(std::string)> callback) {
+  if (RenameHandUI* popup =
+          Create<RenameHandUI>(m_RenameHandUI, m_PopUp, "OpenPopUpRenameUI: the rename popup"))
+    popup->Initialized(nameHand, std::move(callback));
 }
 
 void UIManager::OpenPopUpShop() {
-  NotBuilt("OpenPopUpShop: the shop");
+  GameManager* gm = GetComponent<GameManager>();
+  if (ShopUI* popup = Create<ShopUI>(m_ShopUI, m_PopUp, "OpenPopUpShop: the shop"))
+    popup->Initialized(gm != nullptr ? gm->ConfigHands() : nullptr);
 }
 
 void UIManager::OpenPopUpInventory() {
+  GameManager* gm = GetComponent<GameManager>();
   const int32_t index = GameData::Data ? GameData::Data->IndexSlot : 0;
-  // Until the inventory exists, its edit action on the selected slot is the way to the
-  // workshop.
-  GameManager* gm = GameManager::instance.Get();
-  const auto& slots = GameData::Data ? GameData::Data->SlotHands
-                                     : std::vector<std::shared_ptr<DataLocal::DataSlotHand>>{};
-  const bool inRange = index >= 0 && static_cast<size_t>(index) < slots.size();
-  // The first-hand tutorial waits for the inventory's entry of the new hand, which the workshop
-  // does not show: while it is up, Hands opens nothing and the tutorial steps aside.
-  const bool tutorialUp = m_TutorialGame && m_TutorialGame->ActiveInHierarchy();
-  if (tutorialUp) {
-    NotBuilt("OpenPopUpInventory(slot " + std::to_string(index) + "): the inventory");
-    return;
-  }
-  if (gm == nullptr || !inRange || !slots[static_cast<size_t>(index)]) {
-    NotBuilt("OpenPopUpInventory(slot " + std::to_string(index) +
-             "): the inventory, and there is no slot to edit");
-    return;
-  }
-  Engine::Log::Info("OpenPopUpInventory(slot " + std::to_string(index) +
-                    "): the inventory is not built yet; the workshop opens on the selected slot");
-  gm->SetSlotHandEdit(slots[static_cast<size_t>(index)]);
-  LoadingScene("Paint");
+  if (InventoryUI* popup =
+          Create<InventoryUI>(m_InventoryUI, m_PopUp, "OpenPopUpInventory: the inventory"))
+    popup->Initialized(gm != nullptr ? gm->ConfigHands() : nullptr, index);
 }
 
 void UIManager::OpenPopUpInventoryEdit() {
-  GameManager* gm = GameManager::instance.Get();
+  GameManager* gm = GetComponent<GameManager>();
   if (gm == nullptr || !gm->SlotHandEdit() || !GameData::Data) return;
   const auto& edit = *gm->SlotHandEdit();
   const auto& slots = GameData::Data->SlotHands;
+  InventoryUI* popup = nullptr;
   for (size_t i = 0; i < slots.size(); ++i) {
     if (!slots[i] || slots[i]->Id != edit.Id || slots[i]->PaintID != edit.PaintID) continue;
-    NotBuilt("OpenPopUpInventoryEdit(slot " + std::to_string(i) + "): the inventory");
+    Engine::Log::Info("OpenPopUpInventoryEdit(slot " + std::to_string(i) + ")");
+    if (popup == nullptr)
+      popup = Create<InventoryUI>(m_InventoryUI, m_PopUp, "OpenPopUpInventoryEdit: the inventory");
+    if (popup == nullptr) return;
+    popup->Initialized(gm->ConfigHands(), static_cast<int32_t>(i));
   }
 }
 

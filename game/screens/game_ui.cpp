@@ -330,9 +330,13 @@ T* FindUnder(Engine::GameObject* root) {
 }  // namespace
 
 Engine::Routine TutorialGame::Run() {
-  // Real seconds the inventory has to show its entries after its button was tapped.
+  // Real seconds the inventory has to show its entries after its button was tapped, and the
+  // moment it takes to spring into place once they show (an entry lifted before would keep its
+  // half-grown size and place).
   constexpr double kEntriesWaitSeconds = 1.0;
+  constexpr double kSettleSeconds = 0.3;
   double entriesSince = -1.0;
+  double entrySeenAt = -1.0;
   Ref<TutorialGame> self = this;
   parentBtnInventory_ = btn_Inventory ? btn_Inventory->GetTransform()->GetParent() : nullptr;
   gameManager_ = Velora::GameManager::instance;
@@ -363,6 +367,8 @@ Engine::Routine TutorialGame::Run() {
         for (const Ref<Engine::Behaviour>& entry : handInventoryUIs) {
           auto* e = dynamic_cast<ITutorialHandEntry*>(entry.Get());
           if (e == nullptr || e->TutorialHandId() != 1) continue;
+          if (entrySeenAt < 0.0) entrySeenAt = Engine::Time::UnscaledTime();
+          if (Engine::Time::UnscaledTime() - entrySeenAt < kSettleSeconds) break;
           handInventoryUI = entry;
           parentHandInventoryUI = entry->GetTransform()->GetParent();
           e->SetTutorial();
@@ -386,7 +392,8 @@ Engine::Routine TutorialGame::Run() {
       if (Engine::Behaviour* entry = handInventoryUI.Get()) {
         Reparent(entry->GetTransform(), m_Mask.Get());
         if (m_HandTutorial) m_HandTutorial->SetPosition(entry->GetTransform()->GetPosition());
-      } else if (Engine::Time::UnscaledTime() - entriesSince > kEntriesWaitSeconds) {
+      } else if (entrySeenAt < 0.0 &&
+                 Engine::Time::UnscaledTime() - entriesSince > kEntriesWaitSeconds) {
         // No inventory came up with the new hand in it: the cover would hold the home screen
         // for good. Step aside; the tutorial comes back on the next visit home.
         Engine::Log::Info("TutorialGame: no inventory entry for the new hand; the tutorial ends");
@@ -407,10 +414,16 @@ Engine::Routine TutorialGame::Run() {
             if (!self) return;
             self->value = 3;
             if (Engine::Button* b = self->btn_Edit.Get()) {
-              // Back into the inventory, which the workshop reopens later.
-              Reparent(b->GetTransform(), self->parentBtnEdit_.Get());
-              b->GetTransform()->SetSiblingIndex(sibling);
               b->onClick.RemoveListener(*listener);
+              // Back into the inventory; when the tap closed it (on its way to the workshop),
+              // the button goes with it.
+              Engine::Transform* parent = self->parentBtnEdit_.Get();
+              if (parent == nullptr || parent->GetGameObject()->IsDestroyed()) {
+                Engine::Object::Destroy(b->GetGameObject());
+              } else {
+                Reparent(b->GetTransform(), parent);
+                b->GetTransform()->SetSiblingIndex(sibling);
+              }
             }
             self->GetGameObject()->SetActive(false);
             Screens::Save().IsTutorialInGame = true;

@@ -16,38 +16,12 @@
 
 using Engine::Ref;
 
-namespace {
-
-void SetActive(const Ref<Engine::GameObject>& go, bool active) {
-  if (go) go->SetActive(active);
-}
-void SetText(const Ref<Engine::Text>& text, const std::string& value) {
-  if (text) text->SetText(value);
-}
-
-Velora::UIManager* ControllerAbove(const Engine::Behaviour* popup) {
-  auto* ui = popup->GetGameObject()->GetComponentInParent<Velora::UIManager>(true);
-  if (ui == nullptr)
-    Engine::Log::Error("'" + popup->GetName() + "' is not under the level UI controller");
-  return ui;
-}
-
-bool OwnsHand(const DataLocal::GameDataLocal& d, int id) {
-  return std::any_of(d.OwnHands.begin(), d.OwnHands.end(),
-                     [id](const DataLocal::DataHand& h) { return h.Id == id; });
-}
-
-int SlotsOfHand(const DataLocal::GameDataLocal& d, int id) {
-  return static_cast<int>(std::count_if(d.SlotHands.begin(), d.SlotHands.end(),
-                                        [id](const auto& s) { return s && s->Id == id; }));
-}
-
-std::shared_ptr<DataLocal::DataSlotHand> NewSlot(int id, int paintId) {
-  return std::make_shared<DataLocal::DataSlotHand>(
-      DataLocal::DataSlotHand{id, paintId, false, false, false, -1, "", true});
-}
-
-}  // namespace
+using Screens::ControllerAbove;
+using Screens::NewSlot;
+using Screens::OwnsHand;
+using Screens::SetActive;
+using Screens::SetText;
+using Screens::SlotsOfHand;
 
 // ---------------------------------------------------------------------------------------------
 // PopUpReward

@@ -362,8 +362,9 @@ TEST_P(LayoutTest, TheDevelopersOverlayKeepsItsControlsInTheSafeArea) {
 
 TEST_P(LayoutTest, EveryPopupKeepsItsControlsInTheSafeArea) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
-  for (const char* name : {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward,
-                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI}) {
+  for (const char* name :
+       {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward, S::kMoreChanceUI,
+        S::kNewHandUI, S::kBonusCoinUI, S::kInventoryUI, S::kRenameHandUI, S::kShopUI}) {
     GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectInSafeArea(popup, name);
     Object::Destroy(popup);

@@ -86,7 +86,8 @@ class ThumbSizeTest : public TestSupport::WorldTest {
 TEST_F(ThumbSizeTest, EveryPopupsButtonsAreThumbSized) {
   GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
   for (const char* name : {S::kSettingUI, S::kRatingUI, S::kDailyRewardUI, S::kPopUpReward,
-                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI}) {
+                           S::kMoreChanceUI, S::kNewHandUI, S::kBonusCoinUI, S::kInventoryUI,
+                           S::kHandInventoryUI, S::kRenameHandUI, S::kShopUI, S::kHandUI}) {
     GameObject* popup = Template::Find(name)->Instantiate(canvas->GetTransform());
     ExpectThumbSized(popup, name);
     Object::Destroy(popup);

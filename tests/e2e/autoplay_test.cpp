@@ -167,8 +167,9 @@ TEST_F(AutoplayRun, AFreshPlayerWinsThreeLevelsAndTheSaveHoldsWhatTheSummaryRepo
 }
 
 TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheSummary) {
-  // Past the first hand and its tutorial at home, the rating request, the interstitials and the
-  // maps, the last one included, starting over from map 3 (about 15 seconds in a debug build).
+  // Past the first hand and its tutorial at home into the workshop, the rating request, the
+  // interstitials, the shop (a hand bought, decorated and played with) and the maps, the last one
+  // included, starting over from map 3 (about 30 seconds in a debug build).
   TestSupport::GameRun run = Run({"--autoplay", "20"});
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
   std::smatch summary;
@@ -181,6 +182,27 @@ TEST_F(AutoplayRun, TwentyLevelsFromAFreshStartAllFinishAndTheSaveAgreesWithTheS
   EXPECT_EQ(Saved().CurrentLevel, 21);
   EXPECT_NE(run.output.find("Level 12 (map 12)"), std::string::npos) << "the last map is played";
   EXPECT_NE(run.output.find("Level 13 (map 3)"), std::string::npos) << run.output;
+  const std::string log = LogText();
+  EXPECT_NE(log.find("Autoplay: at home, choose hand 1 copy 0"), std::string::npos)
+      << "the tutorial led to the new hand's edit";
+  EXPECT_NE(run.output.find("Workshop 1: wiped 10 of 10 dirt marks, 3 connectors plugged in, "
+                            "stencil 2, named \"Bot 1\""),
+            std::string::npos)
+      << "the tutorial's hand built by the stencil";
+  EXPECT_NE(run.output.find("Workshop 2: wiped 10 of 10 dirt marks, 3 connectors plugged in, 2 "
+                            "colours sprayed and 2 stickers stuck, named \"Bot 2\""),
+            std::string::npos)
+      << "the bought hand by spray and stickers";
+  EXPECT_EQ(log.find("has no template"), std::string::npos) << log;
+  const DataLocal::GameDataLocal saved = Saved();
+  EXPECT_TRUE(saved.IsTutorialInGame);
+  const std::string journal =
+      Engine::Files::ReadAll(data_.File("analytics/events.jsonl")).value_or("");
+  EXPECT_NE(journal.find("SHOP_UNLOCK_HAND_"), std::string::npos) << "a hand bought in the shop";
+  ASSERT_GE(saved.IndexSlot, 0);
+  ASSERT_LT(static_cast<size_t>(saved.IndexSlot), saved.SlotHands.size());
+  EXPECT_NE(saved.SlotHands[static_cast<size_t>(saved.IndexSlot)]->Id, 7)
+      << "played on with a hand of its own making";
 }
 
 TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) {
@@ -211,9 +233,9 @@ TEST_F(AutoplayRun, WithOneTurnALevelIsLostRetriedAndWonThroughTheSecondChance) 
   EXPECT_EQ(Saved().CurrentLevelMap, 2) << "the last loss replays its map next time";
 }
 
-TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandPlaysOnPastTheTutorial) {
+TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandGoesThroughItsTutorialAndPlaysOn) {
   // Won level 3, given the first extra hand, quit before its tutorial: home opens under the
-  // tutorial's cover, which must leave a home to play from.
+  // tutorial's cover, which leads into the workshop; the hand comes back and is played with.
   DataLocal::GameDataLocal record = DataLocal::GameData::GetGameData();
   record.CurrentLevel = 4;
   record.CurrentLevelMap = 4;
@@ -222,6 +244,9 @@ TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandPlaysOnPastTheTutorial) 
   record.IsClearData = true;
   record.IsRating = true;
   record.DateTimeLogin = *DataLocal::DateTime::ParseIso8601("2999-12-31T00:00:00Z");
+  record.OwnHands.push_back(DataLocal::DataHand{1, false, true});
+  record.SlotHands.push_back(std::make_shared<DataLocal::DataSlotHand>(
+      DataLocal::DataSlotHand{1, 0, false, false, false, -1, "", true}));
   std::filesystem::create_directories(data_.Path() + "/data/Velora");
   std::ofstream(data_.Path() + "/data/Velora/Pinwhistle.txt")
       << DataLocal::JsonCodec<DataLocal::GameDataLocal>::Write(record);
@@ -229,8 +254,11 @@ TEST_F(AutoplayRun, ARelaunchAtTheLevelAfterTheFirstHandPlaysOnPastTheTutorial) 
   ASSERT_EQ(run.exitCode, 0) << run.output << LogText();
   EXPECT_NE(run.output.find("Level 4 (map 4): caged"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("1 of 1 levels played, 1 won"), std::string::npos) << run.output;
-  EXPECT_NE(LogText().find("TutorialGame"), std::string::npos) << "the tutorial did come up";
+  EXPECT_NE(LogText().find("Autoplay: tap OnClickBtnEdit"), std::string::npos)
+      << "the tutorial led to the workshop";
   EXPECT_EQ(Saved().CurrentLevel, 5);
+  EXPECT_TRUE(Saved().IsTutorialInGame);
+  EXPECT_EQ(Saved().IndexSlot, 1) << "the new hand was chosen";
 }
 
 TEST_F(AutoplayRun, ABotWhoseEveryShotIsOffAsksForAHintTakesOneSecondChanceAndLoses) {

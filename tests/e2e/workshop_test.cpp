@@ -1,8 +1,8 @@
-// The workshop through the real executable and its input, from home's Hands button on the
-// selected slot, a hand not yet assembled: by a script (assembled, sprayed and stuck with
-// stickers, named; then a stencil on a second visit) and by the autoplay bot (the two routes
-// the other way round). The painted textures are in the preference store, the slot's fields
-// in the save record, and the hand shows its look at home and in the next level.
+// The workshop through the real executable and its input, entered by the inventory's Edit on a
+// hand not yet assembled and left back to the inventory on it: by a script (assembled, sprayed
+// and stuck with stickers, named; then a stencil on a second, paid visit) and by the autoplay
+// bot (two new hands, one by each route). The painted textures are in the preference store, the
+// slot's fields in the save record, and the hand shows its look at home and in the next level.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -18,8 +18,9 @@
 
 namespace {
 
-// A player at level 6 whose selected slot is the first extra hand, never assembled or finished.
-void WriteNewHandRecord(const std::string& dataDir) {
+// A player at level 6 with `coins` whose selected slot is the first extra hand, never assembled
+// or finished, and with `more` other new hands from hand 2 on.
+void WriteNewHandRecord(const std::string& dataDir, float coins = 0.0f, int more = 0) {
   DataLocal::GameDataLocal record = DataLocal::GameData::GetGameData();
   record.CurrentLevel = 6;
   record.CurrentLevelMap = 6;
@@ -27,11 +28,16 @@ void WriteNewHandRecord(const std::string& dataDir) {
   record.IsTutorialInGame = true;
   record.IsClearData = true;
   record.FreeHint = 2;
-  record.Coin = 0;
+  record.Coin = coins;
   record.DateTimeLogin = *DataLocal::DateTime::ParseIso8601("2999-12-31T00:00:00Z");
   record.OwnHands.push_back(DataLocal::DataHand{1, false, true});
   record.SlotHands.push_back(std::make_shared<DataLocal::DataSlotHand>(
       DataLocal::DataSlotHand{1, 0, false, false, false, -1, "", true}));
+  for (int id = 2; id < 2 + more; ++id) {
+    record.OwnHands.push_back(DataLocal::DataHand{id, false, true});
+    record.SlotHands.push_back(std::make_shared<DataLocal::DataSlotHand>(
+        DataLocal::DataSlotHand{id, 0, false, false, false, -1, "", true}));
+  }
   record.IndexSlot = 1;
   TestSupport::WriteRecord(dataDir, record);
 }
@@ -49,7 +55,9 @@ const char* const kClean =
 const std::string kFirstVisit =
     std::string(
         "{\"wait_for\": \"btn_Inventory\", \"timeout\": 40}\n{\"wait\": 1.5}\n"
-        "{\"tap\": \"btn_Inventory\"}\n") +
+        "{\"tap\": \"btn_Inventory\"}\n{\"wait_for\": \"Slot 1_0\", \"timeout\": 5}\n"
+        "{\"wait\": 1.0}\n{\"tap\": \"Slot 1_0\"}\n{\"wait\": 0.5}\n"
+        "{\"tap\": \"OnClickBtnEdit\"}\n") +
     kClean +
     "{\"wait_for\": \"Cover\", \"timeout\": 10}\n{\"wait\": 1.0}\n{\"tap\": \"Cover\"}\n"
     "{\"wait\": 1.0}\n"
@@ -68,21 +76,25 @@ const std::string kFirstVisit =
     "{\"wait\": 0.5}\n{\"tap\": \"btn_Finish\"}\n"
     "{\"wait_for\": \"btn_Submit\", \"timeout\": 10}\n{\"wait\": 0.8}\n"
     "{\"tap\": \"InputField\"}\n{\"key\": \"Bolt\"}\n{\"wait\": 0.3}\n{\"tap\": \"btn_Submit\"}\n"
-    "{\"wait_for\": \"OnClickBtnStartFight\", \"timeout\": 20}\n{\"wait\": 1.0}\n"
+    "{\"wait_for\": \"OnClickBtnSelect\", \"timeout\": 20}\n{\"wait\": 1.0}\n"
     "{\"quit\": true}\n";
 
-// The stencil this time (no assembly, no name), then the next level.
+// The stencil this time (no assembly, no name; the edit paid), then the hand chosen and the next
+// level.
 const std::string kSecondVisit =
     std::string(
         "{\"wait_for\": \"btn_Inventory\", \"timeout\": 40}\n{\"wait\": 1.5}\n"
-        "{\"tap\": \"btn_Inventory\"}\n") +
+        "{\"tap\": \"btn_Inventory\"}\n{\"wait_for\": \"Slot 1_0\", \"timeout\": 5}\n"
+        "{\"wait\": 1.0}\n{\"tap\": \"Slot 1_0\"}\n{\"wait\": 0.5}\n"
+        "{\"tap\": \"OnClickBtnEdit\"}\n") +
     kClean +
     "{\"wait_for\": \"OnClickBtnStencil\", \"timeout\": 10}\n{\"wait\": 1.0}\n"
     "{\"tap\": \"OnClickBtnStencil\"}\n"
     "{\"wait_for\": \"btn_Finish\", \"timeout\": 10}\n{\"wait\": 1.0}\n"
     "{\"tap\": \"Stencil 2\"}\n{\"wait\": 2.5}\n{\"tap\": \"btn_Finish\"}\n"
-    "{\"wait_for\": \"OnClickBtnStartFight\", \"timeout\": 20}\n{\"wait\": 1.0}\n"
-    "{\"tap\": \"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
+    "{\"wait_for\": \"OnClickBtnSelect\", \"timeout\": 20}\n{\"wait\": 1.0}\n"
+    "{\"tap\": \"OnClickBtnSelect\"}\n{\"wait\": 1.0}\n{\"tap\": "
+    "\"OnClickBtnStartFight\"}\n{\"wait_for\": \"btn_Scope\", \"timeout\": 20}\n"
     "{\"wait\": 1.0}\n{\"quit\": true}\n";
 
 struct Paint {
@@ -122,7 +134,7 @@ std::string RunScript(const std::string& dataDir, const std::string& logFile,
 
 TEST(WorkshopRun, ANewHandIsAssembledSprayedStuckAndNamedThenGivenAStencilAndPlayed) {
   TestSupport::TempDir dir, data;
-  WriteNewHandRecord(data.Path());
+  WriteNewHandRecord(data.Path(), 200.0f);
 
   const std::string first =
       RunScript(data.Path(), dir.File("first.log"), dir.File("first.jsonl"), kFirstVisit);
@@ -155,6 +167,9 @@ TEST(WorkshopRun, ANewHandIsAssembledSprayedStuckAndNamedThenGivenAStencilAndPla
   EXPECT_TRUE(saved.SlotHands[1]->IsStencil);
   EXPECT_EQ(saved.SlotHands[1]->TextureID, 1) << "stencil button 2";
   EXPECT_EQ(saved.SlotHands[1]->NameHand, "Bolt") << "a finished hand keeps its name";
+  EXPECT_FLOAT_EQ(saved.Coin, 0.0f) << "the second edit cost 200";
+  EXPECT_NE(first.find("OpenPopUpInventoryEdit(slot 1)"), std::string::npos)
+      << "the inventory reopened on the slot";
   EXPECT_EQ(SavedPaint(data.Path(), 1, 0).entries, 0) << "a stencil keeps no paint";
   EXPECT_EQ(saved.CurrentLevelMap, 6);
   // Shown at home after the visit, and again by the level's hand.
@@ -164,9 +179,9 @@ TEST(WorkshopRun, ANewHandIsAssembledSprayedStuckAndNamedThenGivenAStencilAndPla
   EXPECT_NE(second.find(stencil, home + 1), std::string::npos) << "in the level too";
 }
 
-TEST(WorkshopRun, TheBotBuildsTheNewHandWithAStencilThenSprayAndStickersAndPlaysIt) {
+TEST(WorkshopRun, TheBotBuildsTwoNewHandsOneByEachRouteAndPlaysTheLast) {
   TestSupport::TempDir dir, data;
-  WriteNewHandRecord(data.Path());
+  WriteNewHandRecord(data.Path(), 0.0f, 1);
   const TestSupport::GameRun run = TestSupport::RunGame(
       {"--headless", "--data-dir", data.Path(), "--log", dir.File("bot.log"), "--autoplay", "1"});
   const std::string log = Engine::Files::ReadAll(dir.File("bot.log")).value_or("");
@@ -175,22 +190,26 @@ TEST(WorkshopRun, TheBotBuildsTheNewHandWithAStencilThenSprayAndStickersAndPlays
                             "stencil 2, named \"Bot 1\""),
             std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("Workshop 2: wiped 10 of 10 dirt marks, 0 connectors plugged in, 2 "
-                            "colours sprayed and 2 stickers stuck, its name kept"),
+  EXPECT_NE(run.output.find("Workshop 2: wiped 10 of 10 dirt marks, 3 connectors plugged in, 2 "
+                            "colours sprayed and 2 stickers stuck, named \"Bot 2\""),
             std::string::npos)
       << run.output;
+  EXPECT_EQ(run.output.find("Workshop 3"), std::string::npos) << "two visits by default";
   EXPECT_NE(run.output.find("1 of 1 levels played"), std::string::npos);
 
   const DataLocal::GameDataLocal saved = TestSupport::SavedRecord(data.Path());
-  ASSERT_EQ(saved.SlotHands.size(), 2u);
-  EXPECT_TRUE(saved.SlotHands[1]->IsConnect);
-  EXPECT_FALSE(saved.SlotHands[1]->IsStencil) << "painted last";
+  ASSERT_EQ(saved.SlotHands.size(), 3u);
+  EXPECT_TRUE(saved.SlotHands[1]->IsStencil);
   EXPECT_EQ(saved.SlotHands[1]->NameHand, "Bot 1");
-  EXPECT_FLOAT_EQ(saved.Coin, 80.0f) << "free items only: the level's coins alone";
-  const Paint paint = SavedPaint(data.Path(), 1, 0);
-  EXPECT_EQ(paint.entries, 8);
+  EXPECT_TRUE(saved.SlotHands[2]->IsConnect);
+  EXPECT_FALSE(saved.SlotHands[2]->IsStencil);
+  EXPECT_EQ(saved.SlotHands[2]->NameHand, "Bot 2");
+  EXPECT_EQ(saved.IndexSlot, 2) << "chosen in the inventory that reopened on it";
+  EXPECT_FLOAT_EQ(saved.Coin, 80.0f) << "free edits and items only: the level's coins alone";
+  const Paint paint = SavedPaint(data.Path(), 2, 0);
+  EXPECT_EQ(paint.entries, 14) << "hand 2's pieces";
   EXPECT_GT(paint.red, 200);
-  const std::string painted = "A hand model shows slot 1_0: saved paint on 8 of 8 pieces";
+  const std::string painted = "A hand model shows slot 2_0: saved paint on 14 of 14 pieces";
   const size_t home = log.find(painted);
   ASSERT_NE(home, std::string::npos);
   EXPECT_NE(log.find(painted, home + 1), std::string::npos) << "in the level too";

@@ -143,6 +143,35 @@ try {
   }
   await page.screenshot({ path: screenshot.replace(/\.png$/, '-demo.png') });
 
+  // Render to texture in WebGL 2: in the preview demo a second camera draws a red box and a
+  // yellow ball into a texture that a picture on the screen shows.
+  await load(`${base}?demo=preview`);
+  const picture = await locate('img_Preview');
+  if (check('the render-to-texture picture is on the page', picture !== null)) {
+    await page.waitForTimeout(500);
+    const png = (await page.screenshot({ scale: 'css' })).toString('base64');
+    const seen = await page.evaluate(async ({ png, x, y }) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const g = canvas.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const r = 80;
+      const d = g.getImageData(x - r, y - r, 2 * r, 2 * r).data;
+      let red = 0, yellow = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        red += d[i] > 150 && d[i + 1] < 70 && d[i + 2] < 70 ? 1 : 0;
+        yellow += d[i] > 150 && d[i + 1] > 130 && d[i + 2] < 80 ? 1 : 0;
+      }
+      return { red, yellow };
+    }, { png, x: Math.round(picture.x), y: Math.round(picture.y) });
+    check('a second camera draws the picture in WebGL 2', seen.red > 200 && seen.yellow > 200,
+          JSON.stringify(seen));
+  }
+
   // The game: it launches on a fresh profile, a touch opens its settings, and what it saved
   // when the page was hidden is in the browser's storage after a reload.
   const fresh = await load(base);

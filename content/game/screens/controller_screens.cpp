@@ -2,6 +2,8 @@
 // level HUD (markers, turns, level flash, scope overlay, scope and attack, hint, settings, the
 // way home, the first-level and hint tutorials), the lost-connection panel, the popup and
 // loading layers, the inventory tutorial, the audio manager and the popup templates.
+#include <algorithm>
+
 #include "content/game/screens/screen_kit.hpp"
 #include "content/game/screens/screens.hpp"
 #include "content/game/shared_assets.hpp"
@@ -169,6 +171,27 @@ class GiveWay : public Behaviour {
 
  private:
   Ref<CanvasGroup> group_;
+};
+
+// The inventory tutorial's words for its step: the news of the hand over home, then what to tap
+// over the inventory's top, where its card is dimmed anyway.
+class TutorialNote : public Behaviour {
+ public:
+  Ref<TutorialGame> tutorial;
+  Ref<Text> text;
+  void LateUpdate() override {
+    TutorialGame* t = tutorial.Get();
+    Text* label = text.Get();
+    if (t == nullptr || label == nullptr || t->value == shown_) return;
+    shown_ = t->value;
+    static const char* const kWords[] = {"You got a new hand!\nLet's build it.",
+                                         "Tap your new hand", "Now decorate it!"};
+    label->SetText(kWords[std::clamp(shown_, 0, 2)]);
+    Ui::RectOf(GetGameObject())->SetAnchoredPosition({0, shown_ == 0 ? 300.0f : 690.0f});
+  }
+
+ private:
+  int shown_ = -1;
 };
 
 // A note in a white bubble.
@@ -452,8 +475,12 @@ void BuildInventoryTutorial(Velora::UIManager& ui, HomeUI* home, Transform* root
   auto* tutorial = tutorialGo->AddComponent<TutorialGame>();
   tutorial->m_Mask = Ui::Stretched("m_Mask", t)->GetTransform();
   tutorial->m_Layout = Ui::Stretched("m_Layout", t)->GetTransform();
-  Label("Note", t, {0, 300}, {900, 160}, "You got a new hand!\nLet's build it.", 60, Color::White(),
-        true);
+  GameObject* note = Ui::Placed("Note", t, {0, 300}, {900, 170});
+  Ui::AddImage(note, Colors::HudChip.WithAlpha(0.8f), Rounded(60));
+  auto* words = note->AddComponent<TutorialNote>();
+  words->tutorial = tutorial;
+  words->text =
+      Ui::AddLabel(Ui::Stretched("Label", note->GetTransform()), "", 60, Color::White(), true);
   tutorial->m_HandTutorial = Pointer("m_HandTutorial", t, 160)->GetTransform();
   tutorial->btn_Inventory = home->btn_Inventory;
   tutorialGo->SetActive(false);
@@ -493,6 +520,9 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   ui.m_NewHandUI = Template::Find(kNewHandUI);
   ui.m_BonusCoinUI = Template::Find(kBonusCoinUI);
   ui.m_RatingUI = Template::Find(kRatingUI);
+  ui.m_InventoryUI = Template::Find(kInventoryUI);
+  ui.m_RenameHandUI = Template::Find(kRenameHandUI);
+  ui.m_ShopUI = Template::Find(kShopUI);
 }
 
 }  // namespace Content::Game::Screens

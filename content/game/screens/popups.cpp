@@ -51,13 +51,6 @@ std::shared_ptr<Sprite> HandPicture(int id) {
   return Ui::ClawLogo();
 }
 
-// The close cross in a card's top right corner.
-Button* CloseButton(const std::string& name, Transform* card, Vector2 cardSize, Object* owner,
-                    std::function<void()> onClick) {
-  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 132, Colors::Lose,
-                    Icon::Cross, owner, std::move(onClick));
-}
-
 EffectCoin* AddCoinEffect(Transform* parent, Vector2 position, Transform* target) {
   GameObject* go = Ui::Placed("EffectCoin", parent, position, {10, 10});
   auto* effect = go->AddComponent<EffectCoin>();
@@ -543,6 +536,7 @@ void RegisterTemplates() {
   Template::Register(kBonusCoinUI, BuildBonusCoin);
   Template::Register(kLoadingSceneUI, BuildLoading);
   Template::Register(kHumanUI, BuildHumanMarker);
+  RegisterHandScreens();
 }
 
 }  // namespace Content::Game::Screens

@@ -255,6 +255,26 @@ Field IconField(Icon icon) {
         d = std::min(d, std::max(Ring(p, {64, 76}, 24, 10), 70 - p.y));
         return std::max(d, -Box(p, {64, 42}, {6, 12}, 3));
       };
+    case Icon::Pencil:
+      return [](Vector2 p) {
+        // A shaft up to the top right, cut square above its point, a line where the cap
+        // begins, and the point at the bottom left.
+        float d = Capsule(p, {46, 46}, {100, 100}, 14);
+        d = std::max(d, -((p.x - 46) + (p.y - 46)) * 0.7071f);
+        d = std::max(d, -Capsule(p, {76, 100}, {100, 76}, 3));
+        return std::min(d, Triangle(p, {18, 18}, {56, 36}, {36, 56}) - 1);
+      };
+    case Icon::Arrow:
+      return [](Vector2 p) {
+        return std::min(Capsule(p, {24, 64}, {84, 64}, 11),
+                        Triangle(p, {70, 26}, {112, 64}, {70, 102}) - 2);
+      };
+    case Icon::Copy:
+      return [](Vector2 p) {
+        const float back = std::abs(Box(p, {52, 76}, {30, 34}, 8)) - 6;
+        const float front = Box(p, {78, 50}, {30, 34}, 8);
+        return std::min(std::max(back, -front + 6), std::abs(front) - 6);
+      };
   }
   return [](Vector2) { return 1.0f; };
 }
@@ -531,6 +551,12 @@ Button* IconButton(const std::string& name, Transform* parent, Vector2 position,
   colors.disabledColor = Color(0.62f, 0.6f, 0.66f, 1.0f);
   button->SetColors(colors);
   return button;
+}
+
+Button* CloseButton(const std::string& name, Transform* card, Vector2 cardSize, Object* owner,
+                    std::function<void()> onClick) {
+  return IconButton(name, card, {cardSize.x * 0.5f - 50, cardSize.y * 0.5f - 50}, 132, Colors::Lose,
+                    Icon::Cross, owner, std::move(onClick));
 }
 
 Button* TextButton(const std::string& name, Transform* parent, Vector2 position,

@@ -51,6 +51,9 @@ enum class Icon {
   Bag,
   Sticker,
   Lock,
+  Pencil,
+  Arrow,
+  Copy,
 };
 
 // White pictograms for tinting, drawn once per process.
@@ -96,6 +99,10 @@ Engine::Button* IconButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 position, float size, const Engine::Color& color,
                            Icon icon, Engine::Object* owner, std::function<void()> onClick,
                            Press press = Press::Squash);
+// The close cross in the top right corner of a card of `cardSize`.
+Engine::Button* CloseButton(const std::string& name, Engine::Transform* card,
+                            Engine::Vector2 cardSize, Engine::Object* owner,
+                            std::function<void()> onClick);
 // A borderless text button ("No, thanks").
 Engine::Button* TextButton(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 position, const std::string& label,

@@ -36,9 +36,16 @@ inline constexpr const char* kCoinIcon = "CoinIcon";
 inline constexpr const char* kSpark = "Spark";
 inline constexpr const char* kPlusOne = "PlusOne";
 inline constexpr const char* kConfetti = "Confetti";
+inline constexpr const char* kInventoryUI = "InventoryUI";
+inline constexpr const char* kHandInventoryUI = "HandInventoryUI";
+inline constexpr const char* kRenameHandUI = "RenameHandUI";
+inline constexpr const char* kShopUI = "ShopUI";
+inline constexpr const char* kHandUI = "HandUI";
 
 // Registers every screen template (once per world; later calls change nothing).
 void RegisterTemplates();
+// The inventory's, the rename popup's and the shop's (hand_screens.cpp); part of the above.
+void RegisterHandScreens();
 
 // One day of the calendar as the data table gives it.
 struct DayReward {

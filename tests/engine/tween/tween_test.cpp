@@ -198,6 +198,25 @@ TEST_F(TweenTest, TweensCreatedInACallbackStartOnTheNextUpdate) {
   EXPECT_NEAR(w, 0.5f, 1e-4f);
 }
 
+TEST_F(TweenTest, ACompletionThatMakesManyTweensStillReadsItsOwnCapturesAfterwards) {
+  // A button's completion that flies a shower of coins: the slots it adds must not move the
+  // completion running them. Its captures are small enough to be kept inside the callback.
+  float v = 0.0f;
+  int out[2] = {0, 0};  // What the completion read, and the tweens it made.
+  struct Small {
+    int* out;
+    int value;
+  } capture{out, 42};
+  Tweens::To([&] { return v; }, [&](float x) { v = x; }, 1.0f, 0.05f).OnComplete([capture] {
+    for (int i = 0; i < 4096; ++i, ++capture.out[1])
+      Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, 1.0f);
+    capture.out[0] = capture.value;
+  });
+  Tweens::Update(0.1f, 0.1f);
+  EXPECT_EQ(out[1], 4096);
+  EXPECT_EQ(out[0], 42);
+}
+
 TEST_F(TweenTest, ValueTweenAndTransformShortcuts) {
   float seen = -1.0f;
   Tweens::Value(0.0f, 1.0f, 1.0f, [&](float x) { seen = x; }).SetEase(Ease::Linear);

@@ -166,7 +166,7 @@ TEST_F(UIManagerTest, AReturningPlayerStaysHomeWithTheDailyRewardWhenDue) {
   MakeGameManager();
   EXPECT_TRUE(Ui()->m_HomeUI->ActiveSelf());
   EXPECT_FALSE(Ui()->m_GameUI->ActiveSelf());
-  EXPECT_TRUE(log.Contains("OpenPopUpDailyReward: the daily reward popup is not built yet"));
+  EXPECT_TRUE(log.Contains("OpenPopUpDailyReward: the daily reward popup has no template"));
 }
 
 TEST_F(UIManagerTest, TheInLevelTutorialStartsAtTheLevelAfterTheFirstHand) {

@@ -82,10 +82,14 @@ class ControllerRig : public ScreensTest {
     auto* button = go->GetComponent<Engine::Button>();
     ASSERT_NE(button, nullptr) << name << " is not a button";
     ASSERT_TRUE(button->IsInteractable()) << name << " is not interactable";
-    button->Press();
-    // A squashing button acts once its squash is over, as the player sees it.
+    Press(button);
+  }
+  // Presses `button` and lets a squashing button act: once its squash is over, as the player
+  // sees it.
+  void Press(Engine::Button* button) {
     Engine::Ref<Quillmoor::UI::Buttons::ScaleButton> squash =
-        go->GetComponent<Quillmoor::UI::Buttons::ScaleButton>();
+        button->GetGameObject()->GetComponent<Quillmoor::UI::Buttons::ScaleButton>();
+    button->Press();
     for (int frame = 0; squash && squash->isClick && frame < 60; ++frame)
       Frames(1);
   }

@@ -9,8 +9,11 @@
 #include "engine/physics/physics.hpp"
 #include "engine/render/render.hpp"
 #include "game/level/human.hpp"
+#include "game/screens/home.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/screen_common.hpp"
 #include "tests/game/screens/controller_rig.hpp"
 
 using Engine::GameObject;
@@ -305,113 +308,120 @@ TEST_F(LoadingTest, AnUnknownSceneTakesThePanelDownAgain) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Inventory entries and screen as the inventory will provide them.
-class FakeEntry : public Engine::Behaviour, public ITutorialHandEntry {
- public:
-  int id = 0;
-  bool tutorial = false;
-  Engine::Ref<Engine::Button> button;
-  int32_t TutorialHandId() const override { return id; }
-  void SetTutorial() override { tutorial = true; }
-  Engine::Button* TutorialButton() const override { return button.Get(); }
-};
-class FakeInventory : public Engine::Behaviour, public ITutorialInventory {
- public:
-  Engine::Ref<Engine::Button> edit;
-  Engine::Button* TutorialEditButton() const override { return edit.Get(); }
-};
-
+// The first-hand level's tutorial at home, through the real inventory.
 class TutorialTest : public ScreensTest::ControllerRig {
  protected:
-  Engine::Button* MakeButton(const std::string& name, Engine::Transform* parent) {
-    GameObject* go = GameObject::CreateWith<Engine::RectTransform>(name, parent);
-    go->AddComponent<Engine::Image>();
-    return go->AddComponent<Engine::Button>();
+  void TearDown() override {
+    Velora::DataRealTime::OpenPopUpInventory = false;
+    ControllerRig::TearDown();
   }
-  // The inventory popup: entries of hands 7 and 1 in a list, and the edit button.
-  FakeInventory* OpenInventory() {
-    GameObject* popup =
-        GameObject::CreateWith<Engine::RectTransform>("Inventory", ui_->m_PopUp.Get());
-    auto* inventory = popup->AddComponent<FakeInventory>();
-    GameObject* list = GameObject::CreateWith<Engine::RectTransform>("List", popup->GetTransform());
-    for (int id : {7, 1}) {
-      Engine::Button* b = MakeButton("Entry" + std::to_string(id), list->GetTransform());
-      auto* entry = b->GetGameObject()->AddComponent<FakeEntry>();
-      entry->id = id;
-      entry->button = b;
+  // Home at the level after the first hand, with the hand given as the level result gives it.
+  void AtTheFirstHandsLevel(bool withTheHand = true) {
+    D().CurrentLevel = 4;  // The remote value 3, + 1.
+    D().CurrentLevelMap = 4;
+    D().IsTutorialInGame = false;
+    if (withTheHand) {
+      D().OwnHands.push_back(DataLocal::DataHand{1, false, true});
+      D().SlotHands.push_back(Screens::NewSlot(1, 0));
     }
-    inventory->edit = MakeButton("btn_Edit", popup->GetTransform());
-    return inventory;
+    Build();  // The controller's first start begins the tutorial at this level.
+    tutorial_ = ui_->m_TutorialGame->GetComponent<TutorialGame>();
   }
+  TutorialGame* tutorial_ = nullptr;
 };
 
-TEST_F(TutorialTest, ThreeTapsLeadFromTheInventoryButtonToTheNewHandAndItsEditButton) {
-  D().CurrentLevel = 4;  // The level after the first hand is given: the inventory is open.
-  D().IsTutorialInGame = false;
-  Build();  // The controller's first start begins the tutorial at this level.
-  auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
+TEST_F(TutorialTest, ThreeTapsLeadFromTheHandsButtonToTheNewHandAndIntoTheWorkshop) {
+  AtTheFirstHandsLevel();
   ASSERT_TRUE(ui_->m_TutorialGame->ActiveSelf());
-  ASSERT_TRUE(tutorial->IsRunning());
-  Engine::Transform* inventoryButton = tutorial->btn_Inventory->GetTransform();
+  ASSERT_TRUE(tutorial_->IsRunning());
+  Engine::Transform* inventoryButton = tutorial_->btn_Inventory->GetTransform();
   Engine::Transform* home = ui_->m_HomeUI->GetTransform()->Find("Bottom");
   const int sibling = home->Find("OnClickBtnShop")->GetSiblingIndex() + 1;  // Where it was.
   Frames(1);
-  EXPECT_EQ(inventoryButton->GetParent(), tutorial->m_Layout.Get()) << "lifted above the cover";
-  EXPECT_EQ(tutorial->m_HandTutorial->GetPosition(), inventoryButton->GetPosition());
+  EXPECT_EQ(inventoryButton->GetParent(), tutorial_->m_Layout.Get()) << "lifted above the cover";
+  EXPECT_EQ(tutorial_->m_HandTutorial->GetPosition(), inventoryButton->GetPosition());
 
-  tutorial->btn_Inventory->Press();  // The home panel opens the inventory.
-  FakeInventory* inventory = OpenInventory();
-  auto entries = inventory->GetGameObject()->GetComponentsInChildren<FakeEntry>(true);
-  ASSERT_EQ(entries.size(), 2u);
-  FakeEntry* first = entries[1];
-  EXPECT_EQ(tutorial->value, 1);
+  Press(tutorial_->btn_Inventory.Get());  // The home panel opens the inventory.
+  InventoryUI* inventory = Popup<InventoryUI>();
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(tutorial_->value, 1);
   EXPECT_EQ(inventoryButton->GetParent(), home);
   EXPECT_EQ(inventoryButton->GetSiblingIndex(), sibling);
   Frames(1);
-  ASSERT_EQ(first->id, 1);
-  EXPECT_TRUE(first->tutorial) << "its rename is put out of reach";
-  EXPECT_FALSE(entries[0]->tutorial);
-  EXPECT_EQ(first->GetTransform()->GetParent(), tutorial->m_Mask.Get());
-  EXPECT_EQ(tutorial->m_HandTutorial->GetPosition(), first->GetTransform()->GetPosition());
+  EXPECT_FALSE(tutorial_->handInventoryUI) << "the inventory springs into place first";
+  Seconds(0.35f);
+  auto entries = inventory->Entries();
+  ASSERT_EQ(entries.size(), 1u) << "the new hand's entry is lifted out of the list";
+  auto* newHand = dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get());
+  ASSERT_NE(newHand, nullptr);
+  ASSERT_EQ(newHand->DataSlot()->Id, 1);
+  EXPECT_EQ(newHand->GetTransform()->GetParent(), tutorial_->m_Mask.Get());
+  EXPECT_FALSE(newHand->btn_EditNameHand->IsInteractable()) << "its rename is out of reach";
+  EXPECT_TRUE(entries[0]->btn_EditNameHand->IsInteractable());
+  EXPECT_EQ(tutorial_->m_HandTutorial->GetPosition(), newHand->GetTransform()->GetPosition());
 
-  first->button->Press();
-  EXPECT_EQ(tutorial->value, 2);
-  EXPECT_EQ(first->GetTransform()->GetParent()->GetName(), "List");
-  EXPECT_EQ(first->GetTransform()->GetSiblingIndex(), 1);
+  Press(newHand->Button());
+  EXPECT_EQ(tutorial_->value, 2);
+  EXPECT_EQ(inventory->IdSelect, 1) << "the tap chose it";
+  EXPECT_EQ(newHand->GetTransform()->GetParent(), inventory->m_Layout.Get());
+  EXPECT_EQ(newHand->GetTransform()->GetSiblingIndex(), 1);
   Frames(1);
-  Engine::Transform* edit = inventory->edit->GetTransform();
-  EXPECT_EQ(edit->GetParent(), tutorial->m_Layout.Get());
+  Ref<GameObject> edit = inventory->edit.Get();
+  EXPECT_EQ(edit->GetTransform()->GetParent(), tutorial_->m_Layout.Get());
+  EXPECT_EQ(inventory->txt_CoinEdit->GetText(), "Free");
 
-  inventory->edit->Press();
-  EXPECT_EQ(tutorial->value, 3);
+  Press(inventory->TutorialEditButton());
+  EXPECT_EQ(tutorial_->value, 3);
   EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf());
   EXPECT_TRUE(D().IsTutorialInGame);
-  EXPECT_EQ(edit->GetParent(), inventory->GetTransform());
-  tutorial->btn_Inventory->Press();
-  EXPECT_EQ(tutorial->value, 3) << "the tutorial's taps are gone with it";
+  ASSERT_TRUE(gm_->SlotHandEdit());
+  EXPECT_EQ(gm_->SlotHandEdit()->Id, 1);
+  EXPECT_FLOAT_EQ(D().Coin, 0.0f) << "the new hand's first visit is free";
+  Frames(1);
+  EXPECT_FALSE(edit) << "the lifted button went with the inventory it closed";
+  Seconds(0.5f);
+  EXPECT_EQ(ActiveScene(), "Paint");
+  Press(tutorial_->btn_Inventory.Get());
+  EXPECT_EQ(tutorial_->value, 3) << "the tutorial's taps are gone with it";
 }
 
-TEST_F(TutorialTest, WithoutAnInventoryToOpenTheCoverStepsAsideInsteadOfHoldingHome) {
-  D().CurrentLevel = 4;
-  D().CurrentLevelMap = 4;
-  D().IsTutorialInGame = false;
-  Build();
-  auto* tutorial = ui_->m_TutorialGame->GetComponent<TutorialGame>();
+TEST_F(TutorialTest, WithoutTheNewHandsSlotTheCoverStepsAsideOverTheInventory) {
+  AtTheFirstHandsLevel(false);
   Frames(1);
-  tutorial->btn_Inventory->Press();  // Nothing opens: no entry of the new hand ever appears.
+  Press(tutorial_->btn_Inventory.Get());
+  ASSERT_NE(Popup<InventoryUI>(), nullptr) << "the inventory opens all the same";
   Frames(10);
-  EXPECT_TRUE(ui_->m_TutorialGame->ActiveSelf()) << "the inventory gets a moment to open";
+  EXPECT_TRUE(ui_->m_TutorialGame->ActiveSelf()) << "the inventory gets a moment to list it";
   Seconds(1.2f);
-  EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf()) << "the home screen is free again";
-  EXPECT_FALSE(D().IsTutorialInGame) << "shown again once there is an inventory";
-  EXPECT_EQ(tutorial->btn_Inventory->GetTransform()->GetParent(),
+  EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf()) << "nothing to point at: the screen is free";
+  EXPECT_FALSE(D().IsTutorialInGame) << "shown again once the hand is there";
+  EXPECT_EQ(tutorial_->btn_Inventory->GetTransform()->GetParent(),
             ui_->m_HomeUI->GetTransform()->Find("Bottom"));
-  // Home is there to use, not an empty screen: the panel with its play button, which plays.
-  EXPECT_TRUE(ui_->m_HomeUI->ActiveInHierarchy());
-  EXPECT_FALSE(ui_->m_GameUI->ActiveSelf());
+  // The inventory and home under it are there to use.
+  Press("OnClickBtnBack");
+  Frames(1);
+  EXPECT_EQ(Popup<InventoryUI>(), nullptr);
   Press("OnClickBtnStartFight");
   Seconds(3.0f);
   EXPECT_EQ(ActiveScene(), "Level 4");
+}
+
+TEST_F(TutorialTest, OnceItsEditIsTappedTheTutorialDoesNotComeBack) {
+  AtTheFirstHandsLevel();
+  Frames(1);
+  Press(tutorial_->btn_Inventory.Get());
+  Seconds(0.35f);
+  Press(dynamic_cast<HandInventoryUI*>(tutorial_->handInventoryUI.Get())->Button());
+  Frames(1);
+  Press(Popup<InventoryUI>()->TutorialEditButton());
+  Seconds(0.5f);
+  ASSERT_EQ(ActiveScene(), "Paint");
+  // The next launch: the same level, the tutorial done.
+  Engine::Object::Destroy(root_);
+  Frames(1);
+  Build();
+  EXPECT_FALSE(ui_->m_TutorialGame->ActiveSelf());
+  EXPECT_TRUE(ui_->m_HomeUI->ActiveSelf());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The home scene: the game manager made once and told where the models stand, the home music's
-// rules, the home panel's counters and buttons, and the inventory reopened after the workshop.
+// rules, the home panel's counters and buttons, and the inventory reopened on the slot just
+// edited in the workshop.
 #include "game/screens/home.hpp"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include "game/hand/hand.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
+#include "game/screens/screen_common.hpp"
 #include "tests/game/screens/controller_rig.hpp"
 
 using Engine::GameObject;
@@ -116,16 +119,22 @@ TEST_F(HomeTest, PlayLoadsTheCurrentMapBehindTheLoadingPanel) {
 }
 
 TEST_F(HomeTest, BackFromTheWorkshopTheInventoryOpensOnTheEditedSlotOnce) {
+  D().SlotHands.push_back(Screens::NewSlot(1, 0));
+  D().SlotHands.push_back(Screens::NewSlot(1, 1));
   Build();
-  gm_->SetSlotHandEdit(D().SlotHands[0]);
+  gm_->SetSlotHandEdit(D().SlotHands[2]);
   Velora::DataRealTime::OpenPopUpInventory = true;
   Engine::LogCapture log;
   GoHome();
-  EXPECT_TRUE(log.Contains("OpenPopUpInventoryEdit(slot 0)"));
+  EXPECT_TRUE(log.Contains("OpenPopUpInventoryEdit(slot 2)"));
+  InventoryUI* inventory = Popup<InventoryUI>();
+  ASSERT_NE(inventory, nullptr);
+  EXPECT_EQ(inventory->IdSelect, 1);
+  EXPECT_EQ(inventory->IdPaint, 1);
   EXPECT_FALSE(Velora::DataRealTime::OpenPopUpInventory);
-  log.Clear();
+  Press("OnClickBtnBack");
   GoHome();
-  EXPECT_FALSE(log.Contains("OpenPopUpInventoryEdit"));
+  EXPECT_EQ(Popup<InventoryUI>(), nullptr) << "a later return (from a level) opens nothing";
 }
 
 }  // namespace
