@@ -28,7 +28,9 @@
 #include "game/save/game_data.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
+#include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/shop.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -181,7 +183,7 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
     const Box screen{0, 0, static_cast<float>(Screen::Width()),
                      static_cast<float>(Screen::Height())};
     const Box inside{safe.x, safe.y, safe.x + safe.width, safe.y + safe.height};
-    std::vector<std::pair<Box, std::string>> controls;
+    std::vector<std::pair<Box, Transform*>> controls;
     for (Selectable* c : root->GetComponentsInChildren<Selectable>(false)) {
       auto* rt = dynamic_cast<RectTransform*>(c->GetTransform());
       Vector3 corners[4];
@@ -191,9 +193,11 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
       const std::string name = c->GetGameObject()->GetPath();
       EXPECT_TRUE(inside.Contains(box)) << where << ": " << name << " " << box << " leaves the "
                                         << "safe area " << inside;
-      for (const auto& [other, otherName] : controls)
-        EXPECT_FALSE(box.Overlaps(other)) << where << ": " << name << " covers " << otherName;
-      controls.emplace_back(box, name);
+      // A control may sit on one it belongs to (a pencil on a hand's card), never on another.
+      for (const auto& [other, otherControl] : controls)
+        EXPECT_TRUE(!box.Overlaps(other) || c->GetTransform()->IsChildOf(otherControl))
+            << where << ": " << name << " covers " << otherControl->GetGameObject()->GetPath();
+      controls.emplace_back(box, c->GetTransform());
     }
     // Pictures by drawing order, for telling a text's own background from what it runs over.
     std::vector<Graphic*> drawn;
@@ -204,6 +208,9 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
     for (size_t i = 0; i < drawn.size(); ++i) {
       auto* text = dynamic_cast<Text*>(drawn[i]);
       if (text == nullptr || text->GetText().empty()) continue;
+      Vector3 corners[4];
+      text->GetRectTransform()->GetWorldCorners(corners);
+      if (ScrolledAway(text->GetRectTransform(), corners)) continue;  // Out of its list's view.
       const std::string name = text->GetGameObject()->GetPath() + " \"" + text->GetText() + "\"";
       EXPECT_LE(text->GetPreferredHeight(), text->GetRectTransform()->GetRect().height + 1.0f)
           << where << ": " << name << " is cut short";
@@ -352,6 +359,33 @@ TEST_P(LayoutTest, EachPopupAsItsOpenerShowsItCoversNothing) {
   GameObject* rating = open(S::kRatingUI);
   rating->GetComponent<RatingUI>()->Initialized({});
   check(rating, "the rating question");
+}
+
+TEST_P(LayoutTest, TheHandScreensAsTheyOpenCoverNothing) {
+  Content::Game::Register();
+  ConfigHands* hands = nullptr;
+  for (ConfigHands* h : Assets::AllOfType<ConfigHands>())
+    hands = h;
+  ASSERT_NE(hands, nullptr);
+  GameObject* canvas = Content::Game::Ui::CanvasRoot("Canvas", 0);
+  auto open = [&](const char* name) {
+    return Template::Find(name)->Instantiate(canvas->GetTransform());
+  };
+  auto check = [&](GameObject* popup, const std::string& what) {
+    Seconds(1.5f);
+    ExpectNothingOverlaps(popup, what);
+    Object::Destroy(popup);
+    Frames(1);
+  };
+  GameObject* inventory = open(S::kInventoryUI);
+  inventory->GetComponent<InventoryUI>()->Initialized(hands, 0);
+  check(inventory, "the inventory");
+  GameObject* rename = open(S::kRenameHandUI);
+  rename->GetComponent<RenameHandUI>()->Initialized("PlayTime", [](std::string) {});
+  check(rename, "the rename popup");
+  GameObject* shop = open(S::kShopUI);
+  shop->GetComponent<ShopUI>()->Initialized(hands);
+  check(shop, "the shop");
 }
 
 TEST_P(LayoutTest, TheDevelopersOverlayKeepsItsControlsInTheSafeArea) {
