@@ -3,6 +3,10 @@
 // content/baked, where the game reads them (compiled in). With --compare it instead draws chosen
 // poses of the committed bake twice, skinned on the CPU and from the texture by the shader, and
 // saves both pictures, so the two can be checked against each other.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -85,6 +89,21 @@ bool RunUntil(App::Host& host, World& world, F done) {
   return true;
 }
 
+// Packs a written PNG tighter with Debian's optipng when it is there (the same pixels in about
+// half the bytes, which the browser downloads); the file as written stays otherwise.
+void Optimise(const std::string& png) {
+  std::vector<std::string> args = {"optipng", "-quiet", "-o2", png};
+  std::vector<char*> argv;
+  for (auto& a : args)
+    argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = 0;
+  if (posix_spawnp(&pid, "optipng", nullptr, nullptr, argv.data(), environ) != 0 ||
+      waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    Log::Warning("Bake: " + png + " is left as written (optipng is missing or failed)");
+}
+
 bool Bake(App::Host& host, World& world, const BakeOptions& o) {
   const H::BakeStage stage = H::BuildBakeStage(false);
   if (!Files::CreateDirectories(o.out)) {
@@ -104,6 +123,7 @@ bool Bake(App::Host& host, World& world, const BakeOptions& o) {
       Log::Error("Bake: cannot write the bake of " + name + ": " + error);
       return false;
     }
+    Optimise(png);
     Log::Info("Baked " + name + ": " + png + " (" + std::to_string(bake->BakedTexture()->Width()) +
               "x" + std::to_string(bake->BakedTexture()->Height()) + "), " + json);
     for (Transform* child : stage.rigPlace->Children())

@@ -90,6 +90,7 @@ bool Host::Start(World& world, std::string* error) {
   Platform::WindowSettings settings;
   settings.width = options_.ScreenWidth();
   settings.height = options_.ScreenHeight();
+  if (options_.msaa >= 0) settings.samples = options_.msaa;
   window_ = Platform::Window::Open(settings, error);
   if (!window_) return false;
   Screen::SetSize(window_->FramebufferWidth(), window_->FramebufferHeight());

@@ -180,6 +180,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.crowd = static_cast<int>(n);
          return "";
        }},
+      {"--msaa",
+       [&](const std::string& v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v, &n) || (n != 0 && n != 2 && n != 4))
+           return "--msaa needs 0, 2 or 4 samples";
+         o.msaa = static_cast<int>(n);
+         return "";
+       }},
       {"--autoplay",
        [&](const std::string& v) -> std::string {
          long long n = 0;
@@ -300,6 +308,8 @@ std::string UsageText(const std::string& program) {
          "                         (\"GameScene\") instead of opening home\n"
          "  --dev-tools            show the developers' overlay at home (the level run, its\n"
          "                         level list and the key-value store's entries)\n"
+         "  --msaa N               multisampling with N samples (0, 2 or 4) instead of the\n"
+         "                         platform's choice\n"
          "  --demo                 open the engine's demo scene instead of the game\n"
          "  --crowd N              with --demo: N more figures drawn from their baked\n"
          "                         animation (the instanced crowd)\n"

@@ -45,6 +45,7 @@ struct Options {
   std::string contentDir;  // Replacement data tables; empty: the built-in ones.
   bool demo = false;       // The engine's demo scene instead of the game.
   int crowd = 0;           // Baked figures added to the demo scene.
+  int msaa = -1;           // Multisampling's samples (0, 2 or 4); -1: the platform's choice.
   std::string demoScene;   // Which one: empty for the main demo, "paint" or "preview".
   bool gameScene = false;  // The framework's level run after the launch.
   bool devTools = false;   // The developers' overlay at home.

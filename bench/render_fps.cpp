@@ -1,5 +1,6 @@
 // Frames a second of the demo scene in a 1080 x 1920 window with the GL ES 3 renderer, without
-// and with 2,000 baked figures: each iteration is one whole frame (events, step, draw, swap).
+// and with 2,000 baked figures, and with 0, 2 or 4 samples of multisampling: each iteration is
+// one whole frame (events, step, draw, swap).
 // Needs a display: run it under xvfb-run -a -s "-screen 0 1080x1920x24" where there is none
 // (software GL, no goal there).
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@ void BM_DemoFrameInWindow(benchmark::State& state) {
   App::Options options;
   options.width = 1080;
   options.height = 1920;
+  options.msaa = static_cast<int>(state.range(1));
   App::ApplyOptions(options);
   Engine::World world;
   App::Host host(options);
@@ -36,11 +38,11 @@ void BM_DemoFrameInWindow(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["draw_calls"] = Engine::Renderer::LastFrame().DrawCalls();
   state.counters["baked_figures"] = static_cast<double>(state.range(0));
+  state.counters["msaa"] = static_cast<double>(state.range(1));
 }
-// Without and with a crowd of 2,000 baked figures (instanced, a draw per look).
+// Without and with a crowd of 2,000 baked figures (instanced, a draw per look), by samples.
 BENCHMARK(BM_DemoFrameInWindow)
-    ->Arg(0)
-    ->Arg(2000)
+    ->ArgsProduct({{0, 2000}, {0, 2, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3.0);

@@ -1,45 +1,50 @@
-// Start-up: the game executable run headless for one frame, from spawn to exit.
+// Start-up of the game executable run headless on a fresh data directory, from spawn to exit:
+// to its first frame (--frames 1), and to the home scene (a script that quits once the launch
+// screen has given way to home, after its four seconds of simulated time).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "bench/game_process.hpp"
 
 namespace {
 
-void BM_GameHeadlessOneFrame(benchmark::State& state) {
-  const std::string dir = (std::filesystem::temp_directory_path() / "hg-bench-startup").string();
+void RunFresh(benchmark::State& state, const std::vector<std::string>& extra) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "hg-bench-startup";
   std::filesystem::create_directories(dir);
-  std::vector<std::string> args = {HG_GAME_PATH, "--headless", "--frames", "1", "--data-dir", dir};
-  std::vector<char*> argv;
-  for (auto& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t quiet;
-  posix_spawn_file_actions_init(&quiet);
-  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  std::ofstream(dir / "home.jsonl") << "{\"wait_for\": \"HomeLauncher\", \"timeout\": 30}\n"
+                                    << "{\"quit\": true}\n";
+  std::vector<std::string> args = {"--headless", "--data-dir", (dir / "data").string()};
+  for (const std::string& a : extra)
+    args.push_back(a == "SCRIPT" ? (dir / "home.jsonl").string() : a);
+  double cpu = 0.0;
   for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("cannot start the game");
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    state.PauseTiming();
+    std::filesystem::remove_all(dir / "data");  // Every start is a first start.
+    state.ResumeTiming();
+    const BenchSupport::ProcessRun run = BenchSupport::RunGame(args);
+    if (!run.ok) {
       state.SkipWithError("the game did not exit cleanly");
       break;
     }
+    cpu += run.cpuSeconds;
   }
-  posix_spawn_file_actions_destroy(&quiet);
+  if (state.iterations() > 0)
+    state.counters["process_cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_GameHeadlessOneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  RunFresh(state, {"--frames", "1"});
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+void BM_StartToHome(benchmark::State& state) {
+  RunFresh(state, {"--script", "SCRIPT"});
+}
+BENCHMARK(BM_StartToHome)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 }  // namespace

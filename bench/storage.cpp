@@ -1,6 +1,7 @@
 // The key-value store with 200 entries: encoding, saving with and without the flush to disk,
-// loading, and writing the same bytes raw with the same flush (the store's save should stay
-// within 1.2 times that).
+// loading, and writing the same bytes raw with the same flushes (the file's, then its
+// directory's, as a save that must survive a power cut needs): the store's save should stay
+// within 1.2 times that.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -121,11 +122,17 @@ void BM_StoreSaveWithFlush(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreSaveWithFlush)->UseRealTime();
 
+// The bytes written over a file and flushed, and the directory flushed after.
+bool RawWrite(const std::string& path, const std::string& bytes) {
+  return Engine::Files::WriteAndSync(path, bytes) &&
+         Engine::Files::SyncDirectory(Engine::Files::DirectoryOf(path));
+}
+
 void BM_StoreRawWriteWithFlush(benchmark::State& state) {
   const std::string path = Engine::Files::Join(BenchDir(), "raw.dat");
   const std::string bytes = BinaryFormat::Serialize(*Store200());
   for (auto _ : state)
-    if (!Engine::Files::WriteAndSync(path, bytes)) state.SkipWithError("write failed");
+    if (!RawWrite(path, bytes)) state.SkipWithError("write failed");
 }
 BENCHMARK(BM_StoreRawWriteWithFlush)->UseRealTime();
 
@@ -142,7 +149,7 @@ void BM_StoreSaveOverRawWrite(benchmark::State& state) {
     auto t0 = Clock::now();
     if (!storage.Save()) state.SkipWithError("save failed");
     auto t1 = Clock::now();
-    if (!Engine::Files::WriteAndSync(raw, bytes)) state.SkipWithError("write failed");
+    if (!RawWrite(raw, bytes)) state.SkipWithError("write failed");
     auto t2 = Clock::now();
     saving += t1 - t0;
     writing += t2 - t1;

@@ -15,10 +15,6 @@ endforeach()
 add_library(hg_web_host_headers INTERFACE)
 target_include_directories(hg_web_host_headers SYSTEM INTERFACE ${HG_WEB_HOST_INCLUDE})
 
-# The fonts the engine draws with, preloaded into the page's file system under /fonts.
-set(HG_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu)
-set(HG_WEB_FONTS DejaVuSans.ttf DejaVuSans-Bold.ttf)
-
 # libc++ 14 lacks floating-point from_chars, the shortest to_chars and bit_cast; the engine
 # supplies them. Coroutines come from the
 # experimental header there (engine/core/coroutine_compat.hpp), which clang 14 flags as deprecated.

@@ -6,11 +6,12 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libstb-dev libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri
-  libopenal-dev libcurl4-openssl-dev fonts-dejavu-core
+  libopenal-dev libcurl4-openssl-dev fonts-dejavu-core fonttools
   xvfb xauth
   gnuplot-nox
   clang-14 libclang-rt-14-dev
   strace
+  optipng
 )
 
 missing=()

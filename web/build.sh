@@ -4,7 +4,8 @@
 #   --serve  serves it for local play on http://127.0.0.1:8080/ (HG_WEB_HOST=0.0.0.0 to let a
 #            phone on the same network in; HG_WEB_PORT for another port),
 #   --test   runs the browser test (tests/web) against it,
-#   --bench  measures the demo's frame with and without 2,000 baked figures in chromium.
+#   --bench  measures the demo's frame with and without 2,000 baked figures in chromium, and the
+#            page's download, time to its first frame and frame by multisampling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +18,7 @@ for arg in "$@"; do
     --test) test=1 ;;
     --bench) bench=1 ;;
     -h | --help)
-      sed -n '2,7p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,8p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -49,6 +50,7 @@ if [ $test -eq 1 ]; then
 fi
 if [ $bench -eq 1 ]; then
   node bench/web/crowd_bench.mjs "$site"
+  node bench/web/page_bench.mjs "$site"
 fi
 if [ $serve -eq 1 ]; then
   host=${HG_WEB_HOST:-127.0.0.1}

@@ -5,19 +5,12 @@
 //   node bench/web/crowd_bench.mjs SITE_DIR      (scripts/web --bench builds the site first)
 import path from 'node:path';
 // The browser test's server and phone (its driver in tests/web/node_modules, from web/deps.sh).
-import { closePhone, openPhone, serveSite } from '../../tests/web/browser.mjs';
+import { measureFrames, runBench } from '../../tests/web/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
-const { server, base } = await serveSite(site);
-// Frames keep their pace in a page without focus.
-const phone = await openPhone(['--disable-background-timer-throttling']);
-const { context } = phone;
-const page = context.pages()[0] ?? await context.newPage();
-const status = () => page.evaluate(() => window.hg && { frames: window.hg.frames,
-                                                         frameMs: window.hg.frameMs });
-
-let failed = false;
-try {
+await runBench(site, async (page, base) => {
+  const status = () => page.evaluate(() => window.hg && { frames: window.hg.frames,
+                                                           frameMs: window.hg.frameMs });
   for (const crowd of [0, 2000]) {
     await page.goto(`${base}?demo&crowd=${crowd}`, { timeout: 60000 });
     let s = null;
@@ -26,25 +19,9 @@ try {
       s = await status();
     }
     if (!s || s.frames < 60) throw new Error(`crowd ${crowd}: the demo does not run`);
-    const start = Date.now(), first = s.frames;
-    let work = 0, samples = 0;
-    while (Date.now() - start < 6000) {
-      await page.waitForTimeout(100);
-      s = await status();
-      work += s.frameMs;
-      ++samples;
-    }
-    const seconds = (Date.now() - start) / 1000;
-    const fps = (s.frames - first) / seconds;
+    const { fps, workMs } = await measureFrames(page, 6000);
     console.log(`crowd ${String(crowd).padStart(4)}: ${fps.toFixed(1)} frames a second ` +
                 `(${(1000 / fps).toFixed(1)} ms a frame), the game's work ` +
-                `${(work / samples).toFixed(1)} ms a frame`);
+                `${workMs.toFixed(1)} ms a frame`);
   }
-} catch (e) {
-  console.log(`FAILED: ${e.message}`);
-  failed = true;
-} finally {
-  await closePhone(phone);
-  server.close();
-}
-process.exit(failed ? 1 : 0);
+});

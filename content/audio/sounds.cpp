@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Content::Sounds {
@@ -140,7 +141,7 @@ void Filter(Buffer& b, Biquad filter) {
 }
 
 // Fades the ends (no clicks), scales the loudest sample to kPeak and quantises.
-std::shared_ptr<Engine::AudioClip> Finish(std::string name, Buffer b) {
+std::vector<int16_t> Pcm(Buffer b) {
   const size_t fade = std::min(SampleCount(0.004f), b.size() / 2);
   for (size_t i = 0; i < fade; ++i) {
     const float g = static_cast<float>(i) / static_cast<float>(fade);
@@ -154,7 +155,13 @@ std::shared_ptr<Engine::AudioClip> Finish(std::string name, Buffer b) {
   std::vector<int16_t> pcm(b.size());
   for (size_t i = 0; i < b.size(); ++i)
     pcm[i] = static_cast<int16_t>(std::lround(std::clamp(b[i] * scale, -1.0f, 1.0f) * 32767.0f));
-  return std::make_shared<Engine::AudioClip>(std::move(name), kSampleRate, std::move(pcm));
+  return pcm;
+}
+
+// The clip, its samples made the first time it is played.
+std::shared_ptr<Engine::AudioClip> Finish(std::string name, std::function<Buffer()> make) {
+  return std::make_shared<Engine::AudioClip>(std::move(name), kSampleRate,
+                                             [make = std::move(make)] { return Pcm(make()); });
 }
 
 float NoteHz(int semitonesFromA4) {
@@ -403,7 +410,9 @@ const char* EffectName(Effect effect) {
   return "?";
 }
 
-std::shared_ptr<Engine::AudioClip> Make(Effect effect) {
+namespace {
+
+Buffer EffectSound(Effect effect) {
   Buffer b;
   switch (effect) {
     case Effect::ClickButton:
@@ -443,7 +452,13 @@ std::shared_ptr<Engine::AudioClip> Make(Effect effect) {
       b = ConnectHand();
       break;
   }
-  return Finish(EffectName(effect), std::move(b));
+  return b;
+}
+
+}  // namespace
+
+std::shared_ptr<Engine::AudioClip> Make(Effect effect) {
+  return Finish(EffectName(effect), [effect] { return EffectSound(effect); });
 }
 
 std::vector<std::shared_ptr<Engine::AudioClip>> MakeAll() {
@@ -457,22 +472,24 @@ std::shared_ptr<Engine::AudioClip> MakeCry(int voice) {
   const uint32_t v = static_cast<uint32_t>(voice);
   const float baseHz = 240.0f + 37.0f * static_cast<float>(v % 6);
   const float seconds = 0.65f + 0.05f * static_cast<float>(v % 4);
-  return Finish("Cry " + std::to_string(voice), Cry(baseHz, kVowels[v % 4], seconds, 100 + v));
+  return Finish("Cry " + std::to_string(voice),
+                [=] { return Cry(baseHz, kVowels[v % 4], seconds, 100 + v); });
 }
 
 std::shared_ptr<Engine::AudioClip> MakeSpray(bool paint) {
   // A second of hiss with a slow flutter, the same level at both ends so it loops evenly.
   const float centre = paint ? 6200.0f : 2600.0f;
-  Buffer b = FilteredNoise(
-      1.0f, paint ? 71u : 73u, paint ? 0.8f : 1.2f,
-      [centre](float t) {
-        return centre * (1.0f + 0.06f * std::sin(t * 2.0f * 3.14159265f * 3.0f));
-      },
-      [paint](float t) {
-        return (paint ? 0.55f : 0.45f) *
-               (0.85f + 0.15f * std::sin(t * 2.0f * 3.14159265f * (paint ? 5.0f : 8.0f)));
-      });
-  return Finish(paint ? "Spray Paint" : "Spray Water", std::move(b));
+  return Finish(paint ? "Spray Paint" : "Spray Water", [paint, centre] {
+    return FilteredNoise(
+        1.0f, paint ? 71u : 73u, paint ? 0.8f : 1.2f,
+        [centre](float t) {
+          return centre * (1.0f + 0.06f * std::sin(t * 2.0f * 3.14159265f * 3.0f));
+        },
+        [paint](float t) {
+          return (paint ? 0.55f : 0.45f) *
+                 (0.85f + 0.15f * std::sin(t * 2.0f * 3.14159265f * (paint ? 5.0f : 8.0f)));
+        });
+  });
 }
 
 }  // namespace Content::Sounds

@@ -1,6 +1,8 @@
 // The level scenes and keyed level assets, the hand templates and the configuration assets,
 // all made from the level tables.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "content/game/hand_previews.hpp"
 #include "content/game/level_art.hpp"
@@ -39,7 +41,32 @@ class LevelLook : public Behaviour {
   }
 };
 
-GameObject* BuildLevel(const L::LevelLayout& l, Transform* parent) {
+int g_load = 1;
+
+// Where copy `k` of the load stands relative to the authored one.
+Vector3 LoadOffset(int k) {
+  return {static_cast<float>(k % 4 - 1.5) * 0.45f, 0.0f, static_cast<float>((k + 3) / 4) * 0.6f};
+}
+
+template <class T>
+std::vector<T> Repeated(const std::vector<T>& items) {
+  std::vector<T> out = items;
+  for (int k = 1; k < g_load; ++k)
+    for (T copy : items) {
+      copy.position += LoadOffset(k);
+      if constexpr (requires { copy.target; })
+        if (copy.target) *copy.target += LoadOffset(k);
+      out.push_back(copy);
+    }
+  return out;
+}
+
+GameObject* BuildLevel(const L::LevelLayout& authored, Transform* parent) {
+  L::LevelLayout l = authored;
+  l.humans = Repeated(l.humans);
+  l.obstacles = Repeated(l.obstacles);
+  l.vehicles = Repeated(l.vehicles);
+  l.stands = Repeated(l.stands);
   GameObject* root = GameObject::Create("Level " + std::to_string(l.map), parent);
   Transform* r = root->GetTransform();
   auto* loader = root->AddComponent<Loader>();
@@ -121,6 +148,10 @@ ConfigSticker* Items(const char* name, const L::ItemList& list) {
 }
 
 }  // namespace
+
+void SetLevelLoad(int times) {
+  g_load = std::max(1, times);
+}
 
 std::string LevelSceneName(int map) {
   return "Level " + std::to_string(map);

@@ -22,4 +22,9 @@ void RegisterLevels();
 // The game manager's template (registered by RegisterLevels).
 Engine::Template* GameManagerTemplate();
 
+// A load for benchmarks: levels built from now on hold each human, obstacle, car and tier of
+// spectators `times` times (1, the default, builds them as authored), each copy a little to the
+// side of and behind the one before, so the copies stay in view.
+void SetLevelLoad(int times);
+
 }  // namespace Content::Game

@@ -20,6 +20,21 @@ inline float Clamp01(float v) {
   return std::min(1.0f, std::max(0.0f, v));
 }
 
+// A shape with the box (pixels) outside which it covers nothing, so a fill visits only the pixels
+// it can reach; it converts to a Distance wherever one is asked for.
+struct Shape {
+  Distance distance;
+  Engine::Vector2 lo, hi;
+  float operator()(Engine::Vector2 p) const { return distance(p); }
+};
+// The box around `a` to `b` grown by `reach` and a pixel for the rounding of edges.
+inline Shape Bounded(Distance d, Engine::Vector2 a, Engine::Vector2 b, float reach) {
+  const float r = reach + 1.5f;
+  return {std::move(d),
+          {std::min(a.x, b.x) - r, std::min(a.y, b.y) - r},
+          {std::max(a.x, b.x) + r, std::max(a.y, b.y) + r}};
+}
+
 class Painter {
  public:
   Painter(int w, int h) : tex_(Engine::Texture2D::Create(w, h, Engine::Color32(0, 0, 0, 0))) {}
@@ -29,6 +44,9 @@ class Painter {
   void Fill(const Distance& distance, const Engine::Color& c) {
     FillIn(distance, c, {0, 0}, {static_cast<float>(W()), static_cast<float>(H())});
   }
+  void Fill(const Shape& shape, const Engine::Color& c) {
+    FillIn(shape.distance, c, shape.lo, shape.hi);
+  }
   // The same for a shape that lies within the box from `lo` to `hi` (pixels).
   void FillIn(const Distance& distance, const Engine::Color& c, Engine::Vector2 lo,
               Engine::Vector2 hi) {
@@ -36,11 +54,16 @@ class Painter {
     const int y0 = std::max(0, static_cast<int>(std::floor(lo.y)) - 1);
     const int x1 = std::min(W(), static_cast<int>(std::ceil(hi.x)) + 1);
     const int y1 = std::min(H(), static_cast<int>(std::ceil(hi.y)) + 1);
+    // An opaque colour wholly covering a pixel replaces it, as the blend would.
+    const Engine::Color32 solid(Engine::Color(c.r, c.g, c.b, 1.0f));
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
         const float cover = Clamp01(0.5f - distance({x + 0.5f, y + 0.5f}));
         if (cover <= 0.0f) continue;
-        Blend(x, y, c, cover * c.a);
+        if (cover >= 1.0f && c.a == 1.0f)
+          tex_->SetPixel(x, y, solid);
+        else
+          Blend(x, y, c, cover * c.a);
       }
   }
   void Blend(int x, int y, const Engine::Color& c, float a) {
@@ -63,29 +86,39 @@ class Painter {
   std::shared_ptr<Engine::Texture2D> tex_;
 };
 
-inline Distance Circle(Engine::Vector2 c, float r) {
-  return [c, r](Engine::Vector2 p) { return Engine::Vector2::Distance(p, c) - r; };
+inline Shape Circle(Engine::Vector2 c, float r) {
+  return Bounded([c, r](Engine::Vector2 p) { return Engine::Vector2::Distance(p, c) - r; }, c, c,
+                 r);
 }
-inline Distance Ellipse(Engine::Vector2 c, Engine::Vector2 r) {
-  return [c, r](Engine::Vector2 p) {
-    const Engine::Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
-    return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
-  };
+inline Shape Ellipse(Engine::Vector2 c, Engine::Vector2 r) {
+  // Scaled by the shorter radius, the distance reaches 0.5 only r * (1 + 0.5 / shorter) out.
+  const float shorter = std::min(r.x, r.y);
+  const Engine::Vector2 reach = r * (1.0f + 0.5f / shorter);
+  return Bounded(
+      [c, r](Engine::Vector2 p) {
+        const Engine::Vector2 q((p.x - c.x) / r.x, (p.y - c.y) / r.y);
+        return (q.Magnitude() - 1.0f) * std::min(r.x, r.y);
+      },
+      c - reach, c + reach, 0.0f);
 }
-inline Distance Box(Engine::Vector2 c, Engine::Vector2 half, float round = 0.0f) {
-  return [c, half, round](Engine::Vector2 p) {
-    const Engine::Vector2 d(std::fabs(p.x - c.x) - half.x + round,
-                            std::fabs(p.y - c.y) - half.y + round);
-    const Engine::Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
-    return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
-  };
+inline Shape Box(Engine::Vector2 c, Engine::Vector2 half, float round = 0.0f) {
+  return Bounded(
+      [c, half, round](Engine::Vector2 p) {
+        const Engine::Vector2 d(std::fabs(p.x - c.x) - half.x + round,
+                                std::fabs(p.y - c.y) - half.y + round);
+        const Engine::Vector2 o(std::max(d.x, 0.0f), std::max(d.y, 0.0f));
+        return o.Magnitude() + std::min(std::max(d.x, d.y), 0.0f) - round;
+      },
+      c - half, c + half, 0.0f);
 }
-inline Distance Segment(Engine::Vector2 a, Engine::Vector2 b, float r) {
-  return [a, b, r](Engine::Vector2 p) {
-    const Engine::Vector2 pa = p - a, ba = b - a;
-    const float h = Clamp01(Engine::Vector2::Dot(pa, ba) / Engine::Vector2::Dot(ba, ba));
-    return (pa - ba * h).Magnitude() - r;
-  };
+inline Shape Segment(Engine::Vector2 a, Engine::Vector2 b, float r) {
+  return Bounded(
+      [a, b, r](Engine::Vector2 p) {
+        const Engine::Vector2 pa = p - a, ba = b - a;
+        const float h = Clamp01(Engine::Vector2::Dot(pa, ba) / Engine::Vector2::Dot(ba, ba));
+        return (pa - ba * h).Magnitude() - r;
+      },
+      a, b, r);
 }
 
 // A closed polygon through `points` (either winding).

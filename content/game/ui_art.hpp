@@ -2,6 +2,7 @@
 // labels, and procedural sprites (a vertical gradient, rounded rectangles, the claw logo).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,11 @@ Engine::GameObject* Placed(const std::string& name, Engine::Transform* parent,
                            Engine::Vector2 position, Engine::Vector2 size);
 Engine::Image* AddImage(Engine::GameObject* go, const Engine::Color& color,
                         std::shared_ptr<Engine::Sprite> sprite = nullptr);
+// What a player can type as a name: printable ASCII and the Latin-1 and Latin Extended-A
+// letters, the characters the shipped fonts keep for it (web/font_glyphs.py lists the same).
+inline bool IsNameCharacter(uint32_t cp) {
+  return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp < 0x180);
+}
 Engine::Text* AddLabel(Engine::GameObject* go, const std::string& text, float fontSize,
                        const Engine::Color& color, bool bold = false,
                        Engine::TextAnchor alignment = Engine::TextAnchor::MiddleCenter);

@@ -51,6 +51,12 @@ AudioClip::AudioClip(std::string name, int sampleRate, std::vector<int16_t> samp
       samples_(std::move(samples)),
       id_(g_nextClipId++) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::function<std::vector<int16_t>()> make)
+    : name_(std::move(name)),
+      sampleRate_(std::max(0, sampleRate)),
+      make_(std::move(make)),
+      id_(g_nextClipId++) {}
+
 AudioClip::~AudioClip() {
   State().backend->ReleaseClip(id_);
 }

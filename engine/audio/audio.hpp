@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@ class AudioClip {
  public:
   // `samples` are mono signed 16-bit PCM at `sampleRate` samples a second.
   AudioClip(std::string name, int sampleRate, std::vector<int16_t> samples);
+  // A clip whose samples `make` computes on first use (procedural sounds most games never play
+  // in a session cost nothing at start-up); main thread only.
+  AudioClip(std::string name, int sampleRate, std::function<std::vector<int16_t>()> make);
   // Tells the backend to drop what it made from this clip.
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
@@ -27,11 +31,17 @@ class AudioClip {
 
   const std::string& GetName() const { return name_; }
   int SampleRate() const { return sampleRate_; }
-  const std::vector<int16_t>& Samples() const { return samples_; }
-  int SampleCount() const { return static_cast<int>(samples_.size()); }
+  const std::vector<int16_t>& Samples() const {
+    if (make_) {
+      samples_ = make_();
+      make_ = nullptr;
+    }
+    return samples_;
+  }
+  int SampleCount() const { return static_cast<int>(Samples().size()); }
   // Seconds.
   float Length() const {
-    return sampleRate_ > 0 ? static_cast<float>(samples_.size()) / sampleRate_ : 0.0f;
+    return sampleRate_ > 0 ? static_cast<float>(Samples().size()) / sampleRate_ : 0.0f;
   }
   // Unique for the run; backends key their buffers by it.
   uint64_t Id() const { return id_; }
@@ -39,7 +49,8 @@ class AudioClip {
  private:
   std::string name_;
   int sampleRate_;
-  std::vector<int16_t> samples_;
+  mutable std::vector<int16_t> samples_;
+  mutable std::function<std::vector<int16_t>()> make_;
   uint64_t id_;
 };
 

@@ -107,6 +107,9 @@ bool WriteAndSync(const std::string& path, std::string_view data, std::string* e
 }
 
 bool WriteAtomically(const std::string& path, std::string_view data, std::string* error) {
+  // A file that already holds these bytes is left as it is: saves repeated with nothing changed
+  // (a start-up saves the same record several times) cost two flushes to disk each otherwise.
+  if (auto old = ReadAtMost(path, data.size()); old && *old == data) return true;
   std::string tmp = path + ".tmp";
   if (!WriteAndSync(tmp, data, error)) {
     ::unlink(tmp.c_str());

@@ -18,6 +18,7 @@ bool WriteAndSync(const std::string& path, std::string_view data, std::string* e
 // Replaces `path` so that a crash leaves the old or the new file, never a torn one: writes a
 // temporary file in the same directory, flushes it, renames it over `path`, flushes the directory.
 // False when any step fails, the directory flush included (the new file may then not last).
+// A file that already holds `data` is not written again.
 bool WriteAtomically(const std::string& path, std::string_view data, std::string* error = nullptr);
 bool Exists(const std::string& path);
 bool IsDirectory(const std::string& path);

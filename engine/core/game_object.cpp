@@ -73,8 +73,21 @@ void GameObject::SetActive(bool active) {
   detail::RefreshActivity(this);
 }
 
-void GameObject::SetLayerRecursively(int layer) {
+namespace {
+uint64_t g_layerChanges = 0;
+}  // namespace
+
+void GameObject::SetLayer(int layer) {
   layer_ = layer;
+  ++g_layerChanges;
+}
+
+uint64_t GameObject::LayerChangeCount() {
+  return g_layerChanges;
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+  SetLayer(layer);
   for (Transform* c : transform_->Children())
     c->GetGameObject()->SetLayerRecursively(layer);
 }

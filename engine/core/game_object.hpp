@@ -135,7 +135,9 @@ class GameObject final : public Object {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int GetLayer() const { return layer_; }
-  void SetLayer(int layer) { layer_ = layer; }
+  void SetLayer(int layer);
+  // Bumped whenever any object's layer is set: caches of layers see at once that none changed.
+  static uint64_t LayerChangeCount();
   // Sets the layer of this object and its whole subtree.
   void SetLayerRecursively(int layer);
 

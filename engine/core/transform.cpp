@@ -8,9 +8,30 @@ namespace Engine {
 
 namespace {
 uint64_t g_changeCount = 0;
+
+std::vector<Transform*>& WatchedChanges() {
+  static std::vector<Transform*> changes;
+  return changes;
+}
 }  // namespace
 
-Transform::~Transform() = default;
+Transform::~Transform() {
+  if (queued_) std::erase(WatchedChanges(), this);
+}
+
+void Transform::Watch(bool watch) {
+  if (watch)
+    ++watchers_;
+  else if (watchers_ > 0)
+    --watchers_;
+}
+
+void Transform::TakeWatchedChanges(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(WatchedChanges());
+  for (Transform* t : out)
+    t->queued_ = false;
+}
 
 uint64_t Transform::ChangeCount() {
   return g_changeCount;
@@ -21,13 +42,12 @@ void Transform::MarkDirty() {
   dirty_ = true;
   ++version_;
   ++g_changeCount;
+  if (watchers_ != 0 && !queued_) {
+    queued_ = true;
+    WatchedChanges().push_back(this);
+  }
   for (Transform* c : children_)
     c->MarkDirty();
-}
-
-uint64_t Transform::Version() const {
-  LocalToWorldMatrix();
-  return version_;
 }
 
 void Transform::SetLocalPosition(const Vector3& p) {

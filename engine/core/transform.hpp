@@ -84,10 +84,18 @@ class Transform : public Component {
   void DetachChildren();
 
   // Bumped on every change of this transform or an ancestor; lets caches notice moves.
-  uint64_t Version() const;
+  uint64_t Version() const {
+    if (dirty_) LocalToWorldMatrix();
+    return version_;
+  }
   // Bumped on every change of any transform: a cache over many transforms can skip its
   // per-transform checks while nothing has moved.
   static uint64_t ChangeCount();
+  // A watched transform (the renderers' are) reports its changes, and its ancestors': `out` gets
+  // every watched transform changed since the last call, each once, so a cache over many of
+  // them need not look at those that stayed put. Watching is counted; main thread only.
+  void Watch(bool watch);
+  static void TakeWatchedChanges(std::vector<Transform*>& out);
 
  protected:
   // Hooks for derived transforms (the UI rectangle transform).
@@ -111,6 +119,8 @@ class Transform : public Component {
   mutable Matrix4x4 localToWorld_;
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  uint32_t watchers_ = 0;
+  bool queued_ = false;  // In the list of watched changes.
 };
 
 }  // namespace Engine

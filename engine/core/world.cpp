@@ -321,6 +321,8 @@ void CoreAccess::RefreshActivity(GameObject* go) {
   // Flip the flags of the subtree first, so callbacks see the final state.
   std::vector<GameObject*> changed;
   FlipActivity(go, parentActive, changed);
+  // The parent's active children changed (layout groups place only those).
+  if (parent != nullptr) parent->OnChildrenChanged();
   if (go->dormant_) return;
   if (shouldBe) {
     ActivateTrees({go});

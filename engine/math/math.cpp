@@ -395,12 +395,6 @@ bool operator==(const Color& a, const Color& b) {
          std::fabs(a.b - b.b) < 1e-5f && std::fabs(a.a - b.a) < 1e-5f;
 }
 
-Color32::Color32(const Color& c)
-    : r(static_cast<uint8_t>(Mathf::Clamp01(c.r) * 255.0f + 0.5f)),
-      g(static_cast<uint8_t>(Mathf::Clamp01(c.g) * 255.0f + 0.5f)),
-      b(static_cast<uint8_t>(Mathf::Clamp01(c.b) * 255.0f + 0.5f)),
-      a(static_cast<uint8_t>(Mathf::Clamp01(c.a) * 255.0f + 0.5f)) {}
-
 std::string ToString(const Vector2& v) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", v.x, v.y);

@@ -341,7 +341,12 @@ struct Color32 {
   constexpr Color32() = default;
   constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255)
       : r(r_), g(g_), b(b_), a(a_) {}
-  explicit Color32(const Color& c);
+  // Inline: textures painted at start-up convert every texel.
+  explicit Color32(const Color& c)
+      : r(static_cast<uint8_t>(Mathf::Clamp01(c.r) * 255.0f + 0.5f)),
+        g(static_cast<uint8_t>(Mathf::Clamp01(c.g) * 255.0f + 0.5f)),
+        b(static_cast<uint8_t>(Mathf::Clamp01(c.b) * 255.0f + 0.5f)),
+        a(static_cast<uint8_t>(Mathf::Clamp01(c.a) * 255.0f + 0.5f)) {}
   Color ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 };
 inline bool operator==(const Color32& a, const Color32& b) {

@@ -35,18 +35,6 @@ std::vector<std::string>& PropertyNames() {
   return names;
 }
 
-template <class T>
-void Register(std::vector<T*>& list, T* item, bool& registered) {
-  if (!registered) list.push_back(item);
-  registered = true;
-}
-
-template <class T>
-void Unregister(std::vector<T*>& list, T* item, bool& registered) {
-  if (registered) std::erase(list, item);
-  registered = false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -124,29 +112,62 @@ std::shared_ptr<Texture2D> Material::GetTexture(std::string_view n) const {
 // ---------------------------------------------------------------------------------------------
 // Mesh renderers.
 
+void MeshFilter::OnAttached() {
+  ForgetOnRenderers();
+}
+
+void MeshFilter::RequestDestroy() {
+  Component::RequestDestroy();
+  ForgetOnRenderers();
+}
+
+void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  if (GameObject* go = GetGameObject())
+    for (MeshRenderer* r : go->GetComponents<MeshRenderer>())
+      r->MarkChanged();
+}
+
+void MeshFilter::ForgetOnRenderers() {
+  if (GameObject* go = GetGameObject())
+    for (MeshRenderer* r : go->GetComponents<MeshRenderer>()) {
+      r->filterKnown_ = false;
+      r->MarkChanged();
+    }
+}
+
 MeshRenderer::~MeshRenderer() {
-  if (!registered_) return;
+  if (entry_ < 0) return;
   if (World* w = World::TryGet())
-    if (auto* m = w->FindModule<RenderModule>()) std::erase(m->renderers, this);
+    if (auto* m = w->FindModule<RenderModule>()) m->Remove(this);
 }
 
 void MeshRenderer::OnEnable() {
-  Register(RenderModule::Get().renderers, this, registered_);
+  if (entry_ < 0) RenderModule::Get().Add(this);
 }
 
 void MeshRenderer::OnDisable() {
-  Unregister(RenderModule::Get().renderers, this, registered_);
+  if (entry_ >= 0) RenderModule::Get().Remove(this);
   visible_ = false;
+}
+
+void MeshRenderer::MarkChanged() {
+  if (entry_ < 0) return;
+  if (World* w = World::TryGet())
+    if (auto* m = w->FindModule<RenderModule>())
+      m->entries[static_cast<size_t>(entry_)].stale = true;
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
   materials_.assign(1, std::move(material));
   ownMaterial_ = false;
+  MarkChanged();
 }
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
   materials_ = std::move(materials);
   ownMaterial_ = false;
+  MarkChanged();
 }
 
 std::shared_ptr<Material> MeshRenderer::GetMaterial() {
@@ -155,14 +176,33 @@ std::shared_ptr<Material> MeshRenderer::GetMaterial() {
     materials_[0] = materials_[0]->Clone();
     materials_[0]->name += " (Instance)";
     ownMaterial_ = true;
+    MarkChanged();
   }
   return materials_[0];
 }
 
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
+  mesh_ = std::move(mesh);
+  MarkChanged();
+}
+
+void MeshRenderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+  block_ = block;
+  MarkChanged();
+}
+
+MaterialPropertyBlock& MeshRenderer::MutablePropertyBlock() {
+  MarkChanged();  // It is about to be written (and so be drawn with).
+  return block_;
+}
+
 const std::shared_ptr<Mesh>* MeshRenderer::MeshSlot() const {
   if (mesh_) return &mesh_;
-  const MeshFilter* filter = GetGameObject()->GetComponent<MeshFilter>();
-  return filter != nullptr && filter->GetMesh() ? &filter->GetMesh() : nullptr;
+  if (!filterKnown_) {
+    filter_ = GetGameObject()->GetComponent<MeshFilter>();
+    filterKnown_ = true;
+  }
+  return filter_ != nullptr && filter_->GetMesh() ? &filter_->GetMesh() : nullptr;
 }
 
 std::shared_ptr<Mesh> MeshRenderer::GetMesh() const {

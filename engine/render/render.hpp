@@ -141,9 +141,15 @@ using MaterialPropertyBlock = ShaderValues;
 class MeshFilter : public Component {
  public:
   const std::shared_ptr<Mesh>& GetMesh() const { return mesh_; }
-  void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  void SetMesh(std::shared_ptr<Mesh> mesh);
+
+ protected:
+  // The object's renderers keep the filter they draw; these tell them when that may change.
+  void OnAttached() override;
+  void RequestDestroy() override;
 
  private:
+  void ForgetOnRenderers();
   std::shared_ptr<Mesh> mesh_;
 };
 
@@ -164,16 +170,16 @@ class MeshRenderer : public Behaviour {
 
   // The mesh drawn: this renderer's own when set, else its object's MeshFilter's.
   std::shared_ptr<Mesh> GetMesh() const;
-  void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  void SetMesh(std::shared_ptr<Mesh> mesh);
 
-  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block);
   // Copies the renderer's block into `block` (empty when none was set).
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }
   const MaterialPropertyBlock& PropertyBlock() const { return block_; }
   // The renderer's own block, changed in place without a copy (for values written every frame).
   // Valid while the renderer lives.
-  MaterialPropertyBlock& MutablePropertyBlock() { return block_; }
+  MaterialPropertyBlock& MutablePropertyBlock();
 
   // Inside a camera's view (and drawn by it) in the last frame that was drawn.
   bool IsVisible() const { return visible_; }
@@ -185,16 +191,22 @@ class MeshRenderer : public Behaviour {
 
  private:
   friend class RenderRecorder;
+  friend class MeshFilter;
+  friend struct RenderModule;
   // The mesh pointer the renderer draws (its own or its filter's); null without a mesh.
   const std::shared_ptr<Mesh>* MeshSlot() const;
+  // Its material, mesh or block may have changed: the renderer module reads them again.
+  void MarkChanged();
 
   std::vector<std::shared_ptr<Material>> materials_;
   std::shared_ptr<Mesh> mesh_;
   MaterialPropertyBlock block_;
   bool ownMaterial_ = false;
   bool visible_ = false;
-  bool registered_ = false;
-  const class Outline* outlinedBy_ = nullptr;  // Set while the frame is recorded.
+  int entry_ = -1;  // Its place in the renderer module's list while enabled.
+  // The object's mesh filter, looked up once and again after a filter joins or leaves it.
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable bool filterKnown_ = false;
 };
 
 // The world bounds of the enabled mesh renderers on active objects from `root` down; false (and

@@ -38,10 +38,8 @@ bool Inside(const Plane planes[6], const Bounds& b) {
   return true;
 }
 
-// Sorts the baked renderers and cuts them into runs of one mesh and one material.
-template <class Less>
-void GroupInstances(CameraPass& pass, const Less& less) {
-  std::stable_sort(pass.instances.begin(), pass.instances.end(), less);
+// Cuts the baked renderers (grouped by material and mesh) into runs of one mesh and one material.
+void GroupInstances(CameraPass& pass) {
   for (uint32_t i = 0; i < pass.instances.size(); ++i) {
     const DrawItem& item = pass.instances[i];
     if (!pass.instanced.empty()) {
@@ -62,17 +60,13 @@ class RenderRecorder {
  public:
   static void Record(RenderModule& m) {
     RenderFrame& f = m.frame;
-    f.Clear();
     f.width = Screen::Width();
     f.height = Screen::Height();
-    for (MeshRenderer* r : m.renderers) {
-      r->visible_ = false;
-      r->outlinedBy_ = nullptr;
-    }
+    Refresh(m);
     for (Outline* o : m.outlines)
       if (o->IsActiveAndEnabled())
         for (MeshRenderer* r : o->GetGameObject()->GetComponentsInChildren<MeshRenderer>())
-          r->outlinedBy_ = o;
+          if (r->entry_ >= 0) m.entries[static_cast<size_t>(r->entry_)].outline = o;
 
     const Light* light = nullptr;
     for (const Light* l : m.lights)
@@ -90,59 +84,149 @@ class RenderRecorder {
     // Cameras drawing into textures first: whatever shows such a texture shows this frame's.
     std::stable_partition(cameras.begin(), cameras.end(),
                           [](const Camera* c) { return c->GetTargetTexture() != nullptr; });
-    for (Camera* cam : cameras) {
-      CameraPass& pass = f.passes.emplace_back();
+    // The passes' lists keep their memory from frame to frame.
+    f.passes.resize(cameras.size());
+    for (size_t i = 0; i < cameras.size(); ++i) {
+      Camera* cam = cameras[i];
+      CameraPass& pass = f.passes[i];
+      pass.opaque.clear();
+      pass.instances.clear();
+      pass.instanced.clear();
+      pass.transparent.clear();
+      pass.outlines.clear();
       pass.view = cam->GetWorldToCameraMatrix();
       pass.projection = cam->GetProjectionMatrix();
       pass.viewport = cam->GetPixelRect();
-      if (cam->GetTargetTexture()) pass.target = &cam->GetTargetTexture();
+      pass.target = cam->GetTargetTexture() ? &cam->GetTargetTexture() : nullptr;
       pass.clear = cam->GetClearFlags();
       pass.background = cam->GetBackgroundColor();
       const Transform* ct = cam->GetTransform();
       pass.cameraPosition = ct->GetPosition();
       const Vector3 forward = ct->Forward();
       pass.ambient = m.ambient;
+      pass.hasLight = light != nullptr;
+      pass.lightDirection = Vector3(0, -1, 0);
+      pass.lightColor = Color::White();
       if (light != nullptr) {
-        pass.hasLight = true;
         pass.lightDirection = light->GetTransform()->Forward();
         pass.lightColor = light->color * light->intensity;
       }
       Plane planes[6];
       FrustumPlanes(pass.projection * pass.view, planes);
+      const auto mask = static_cast<uint32_t>(cam->GetCullingMask());
 
-      for (MeshRenderer* r : m.renderers) {
-        const GameObject* go = r->GetGameObject();
-        if (!cam->DrawsLayer(go->GetLayer()) || !go->ActiveInHierarchy() || !r->IsEnabled())
-          continue;
-        if (r->materials_.empty() || !r->materials_[0]) continue;
-        const std::shared_ptr<Mesh>* mesh = r->MeshSlot();
-        if (mesh == nullptr || (*mesh)->triangles.empty()) continue;
-        const Matrix4x4& model = r->GetTransform()->LocalToWorldMatrix();
-        const Bounds bounds = TransformBounds((*mesh)->GetBounds(), model);
-        if (!Inside(planes, bounds)) continue;
-        r->visible_ = true;
-        const Material* material = r->materials_[0].get();
-        const MaterialPropertyBlock* block = r->block_.IsEmpty() ? nullptr : &r->block_;
-        const DrawItem item{mesh, material, block, model,
-                            Vector3::Dot(bounds.center - pass.cameraPosition, forward)};
+      for (RenderEntry& e : m.entries) {
+        if (!e.drawable || (e.layerBit & mask) == 0 || !Inside(planes, e.bounds)) continue;
+        e.drawn = true;
+        const Material* material = e.material;
         const bool baked = material->GetVertexMode() == VertexMode::BakedPositions;
+        const DrawItem item{e.mesh, material, e.block, e.model,
+                            Vector3::Dot(e.bounds.center - pass.cameraPosition, forward)};
         (material->IsTransparent() ? pass.transparent : (baked ? pass.instances : pass.opaque))
             .push_back(item);
-        if (r->outlinedBy_ != nullptr)
-          pass.outlines.push_back({mesh, model, r->outlinedBy_->color, r->outlinedBy_->width,
-                                   baked ? material : nullptr, baked ? block : nullptr});
+        if (e.outline != nullptr)
+          pass.outlines.push_back({e.mesh, e.model, e.outline->color, e.outline->width,
+                                   baked ? material : nullptr, baked ? e.block : nullptr});
       }
-      // Opaque: grouped by material and mesh to save state changes. Transparent: far to near.
-      const auto byMaterialAndMesh = [](const DrawItem& a, const DrawItem& b) {
-        return a.material != b.material ? a.material < b.material : a.mesh->get() < b.mesh->get();
-      };
-      std::sort(pass.opaque.begin(), pass.opaque.end(), byMaterialAndMesh);
-      GroupInstances(pass, byMaterialAndMesh);
+      // Opaque and baked: grouped by material and mesh to save state changes, as the entries
+      // are. Transparent: far to near.
+      GroupInstances(pass);
       std::stable_sort(
           pass.transparent.begin(), pass.transparent.end(),
           [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
     }
+    // The renderers hear of it only when it changes.
+    for (RenderEntry& e : m.entries)
+      if (e.drawn != e.visible) {
+        e.visible = e.drawn;
+        e.renderer->visible_ = e.drawn;
+      }
     RecordCanvases(m);
+  }
+
+ private:
+  // Brings every entry up to date with its renderer, its mesh and its transform, and clears what
+  // the last frame marked (drawn, outline). Transforms are looked at only when they report a
+  // change.
+  static void Refresh(RenderModule& m) {
+    Transform::TakeWatchedChanges(m.moved);
+    for (Transform* t : m.moved)
+      for (const auto& c : t->GetGameObject()->Components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get());
+            r != nullptr && r->entry_ >= 0 && static_cast<size_t>(r->entry_) < m.entries.size() &&
+            m.entries[static_cast<size_t>(r->entry_)].renderer == r)
+          m.entries[static_cast<size_t>(r->entry_)].moved = true;
+    const uint64_t layers = GameObject::LayerChangeCount();
+    const bool layersChanged = layers != m.layerChanges;
+    m.layerChanges = layers;
+    for (RenderEntry& e : m.entries) {
+      e.drawn = false;
+      e.outline = nullptr;
+      const bool stale = e.stale;
+      bool place = stale || e.moved;
+      e.moved = false;
+      if (stale) {
+        const MeshRenderer* r = e.renderer;
+        e.stale = false;
+        e.material = !r->materials_.empty() ? r->materials_[0].get() : nullptr;
+        e.block = r->block_.IsEmpty() ? nullptr : &r->block_;
+        e.mesh = r->MeshSlot();
+        e.meshObject = e.mesh != nullptr ? e.mesh->get() : nullptr;
+        e.meshVersion = 0;  // Read the mesh again below.
+        if (e.material != e.sortedMaterial || e.meshObject != e.sortedMesh) m.unsorted = true;
+      }
+      if (stale || layersChanged || e.layerBit == 0) {
+        const int layer = e.renderer->GetGameObject()->GetLayer();
+        e.layerBit = layer >= 0 && layer < 32 ? 1u << layer : 0u;
+      }
+      const Mesh* mesh = e.meshObject;
+      if (mesh != nullptr &&
+          (mesh->Version() != e.meshVersion || !SameBounds(mesh->GetBounds(), e.localBounds))) {
+        e.meshVersion = mesh->Version();
+        e.localBounds = mesh->GetBounds();
+        place = true;
+      }
+      e.drawable = e.material != nullptr && mesh != nullptr && !mesh->triangles.empty();
+      if (place) {
+        // Also for an entry not drawn now: reading the matrix lets the transform report its next
+        // change.
+        e.model = e.transform->LocalToWorldMatrix();
+        e.bounds = TransformBounds(e.localBounds, e.model);
+      }
+    }
+    if (m.unsorted) Sort(m);
+  }
+
+  // Puts the entries in material, then mesh, then their old order.
+  static void Sort(RenderModule& m) {
+    std::vector<RenderEntry>& entries = m.entries;
+    std::vector<uint32_t>& order = m.sortOrder;
+    order.resize(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+      RenderEntry& e = entries[i];
+      e.sortedMaterial = e.material;
+      e.sortedMesh = e.meshObject;
+      order[i] = static_cast<uint32_t>(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const RenderEntry &x = entries[a], &y = entries[b];
+      return x.sortedMaterial != y.sortedMaterial ? x.sortedMaterial < y.sortedMaterial
+                                                  : x.sortedMesh < y.sortedMesh;
+    });
+    std::vector<RenderEntry> sorted;
+    sorted.reserve(entries.size());
+    for (uint32_t i : order) {
+      sorted.push_back(entries[i]);
+      sorted.back().renderer->entry_ = static_cast<int>(sorted.size() - 1);
+    }
+    entries.swap(sorted);
+    m.unsorted = false;
+  }
+
+  // Exactly the same (the vectors' own == allows a tolerance).
+  static bool SameBounds(const Bounds& a, const Bounds& b) {
+    return a.center.x == b.center.x && a.center.y == b.center.y && a.center.z == b.center.z &&
+           a.extents.x == b.extents.x && a.extents.y == b.extents.y && a.extents.z == b.extents.z;
   }
 };
 
@@ -167,6 +251,27 @@ void RenderFrame::Clear() {
 
 // ---------------------------------------------------------------------------------------------
 // The module.
+
+void RenderModule::Add(MeshRenderer* r) {
+  r->entry_ = static_cast<int>(entries.size());
+  RenderEntry& e = entries.emplace_back();
+  e.renderer = r;
+  e.transform = r->GetTransform();
+  e.transform->Watch(true);
+  unsorted = true;
+}
+
+void RenderModule::Remove(MeshRenderer* r) {
+  const auto at = static_cast<size_t>(r->entry_);
+  entries[at].transform->Watch(false);
+  if (at + 1 != entries.size()) {
+    entries[at] = entries.back();
+    entries[at].renderer->entry_ = static_cast<int>(at);
+    unsorted = true;
+  }
+  entries.pop_back();
+  r->entry_ = -1;
+}
 
 RenderModule::RenderModule() {
   World::Get().AddSystem(FramePhase::Render, [this] { RenderNow(); });

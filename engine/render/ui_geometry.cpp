@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/render/glyph_atlas.hpp"
 #include "engine/text/font.hpp"
@@ -134,14 +135,80 @@ void UIBatcher::Quad(const UICorners& c, const Rect& r, Color32 color) {
   Fan(c.data(), uv, 4, color);
 }
 
+namespace {
+
+struct Placed {
+  Rect bounds;
+  const Texture2D* texture;
+  int layer;
+  size_t order;
+};
+
+// Cells over the bounds of a run's pieces, each listing the pieces added so far that reach it.
+class OverlapGrid {
+ public:
+  void Reset(const Placed* pieces, size_t count) {
+    pieces_ = pieces;
+    for (auto& cell : cells_)
+      cell.clear();
+    seen_.assign(count, SIZE_MAX);
+    if (count == 0) return;
+    x0_ = y0_ = 1e30f;
+    float x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < count; ++i) {
+      const Rect& b = pieces[i].bounds;
+      x0_ = std::min(x0_, b.x), y0_ = std::min(y0_, b.y);
+      x1 = std::max(x1, b.XMax()), y1 = std::max(y1, b.YMax());
+    }
+    // About as many cells as pieces, up to 32 a side.
+    const int side = std::clamp(static_cast<int>(std::sqrt(static_cast<float>(count))), 1, kMax);
+    cols_ = rows_ = side;
+    cellW_ = std::max(1e-3f, (x1 - x0_) / static_cast<float>(cols_));
+    cellH_ = std::max(1e-3f, (y1 - y0_) / static_cast<float>(rows_));
+    cells_.resize(static_cast<size_t>(cols_ * rows_));
+  }
+  // Calls `visit` once with each piece added so far that shares a cell with piece `i`.
+  template <class Visit>
+  void ForEachEarlier(size_t i, const Visit& visit) {
+    int c0, r0, c1, r1;
+    Span(pieces_[i].bounds, &c0, &r0, &c1, &r1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        for (size_t k : cells_[static_cast<size_t>(r * cols_ + c)])
+          if (seen_[k] != i) {
+            seen_[k] = i;
+            visit(k);
+          }
+  }
+  void Add(size_t i) {
+    int c0, r0, c1, r1;
+    Span(pieces_[i].bounds, &c0, &r0, &c1, &r1);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        cells_[static_cast<size_t>(r * cols_ + c)].push_back(i);
+  }
+
+ private:
+  static constexpr int kMax = 32;
+  void Span(const Rect& b, int* c0, int* r0, int* c1, int* r1) const {
+    const auto cell = [](float t, int count) {
+      return t >= 0.0f ? (t < static_cast<float>(count) ? static_cast<int>(t) : count - 1) : 0;
+    };
+    *c0 = cell((b.x - x0_) / cellW_, cols_), *c1 = cell((b.XMax() - x0_) / cellW_, cols_);
+    *r0 = cell((b.y - y0_) / cellH_, rows_), *r1 = cell((b.YMax() - y0_) / cellH_, rows_);
+  }
+
+  const Placed* pieces_ = nullptr;
+  std::vector<std::vector<size_t>> cells_;
+  std::vector<size_t> seen_;
+  float x0_ = 0, y0_ = 0, cellW_ = 1, cellH_ = 1;
+  int cols_ = 1, rows_ = 1;
+};
+
+}  // namespace
+
 void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces) {
   const size_t n = pieces.size();
-  struct Placed {
-    Rect bounds;
-    const Texture2D* texture;
-    int layer;
-    size_t order;
-  };
   std::vector<Placed> placed(n);
   for (size_t i = 0; i < n; ++i) {
     const UIPiece& p = pieces[i];
@@ -155,13 +222,26 @@ void BatchPieces(RenderFrame& frame, const std::vector<UIPiece>& pieces) {
                  0, i};
   }
   // Layers within a run: after each overlapped earlier piece, one layer later for another texture.
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i; j-- > 0 && pieces[j].run == pieces[i].run;) {
-      const Rect &a = placed[i].bounds, &b = placed[j].bounds;
-      if (a.x >= b.XMax() || b.x >= a.XMax() || a.y >= b.YMax() || b.y >= a.YMax()) continue;
-      placed[i].layer = std::max(
-          placed[i].layer, placed[j].layer + (placed[j].texture == placed[i].texture ? 0 : 1));
+  // Earlier pieces are found through a grid over the pieces' bounds, so a piece is compared only
+  // with those that share a cell with it.
+  OverlapGrid grid;
+  for (size_t begin = 0; begin < n;) {
+    size_t end = begin;
+    while (end < n && pieces[end].run == pieces[begin].run)
+      ++end;
+    grid.Reset(placed.data() + begin, end - begin);
+    for (size_t i = begin; i < end; ++i) {
+      Placed& p = placed[i];
+      grid.ForEachEarlier(i - begin, [&](size_t k) {
+        const Placed& q = placed[begin + k];
+        const Rect &a = p.bounds, &b = q.bounds;
+        if (a.x >= b.XMax() || b.x >= a.XMax() || a.y >= b.YMax() || b.y >= a.YMax()) return;
+        p.layer = std::max(p.layer, q.layer + (q.texture == p.texture ? 0 : 1));
+      });
+      grid.Add(i - begin);
     }
+    begin = end;
+  }
   std::vector<size_t> order(n);
   for (size_t i = 0; i < n; ++i)
     order[i] = i;

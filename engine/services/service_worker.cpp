@@ -38,6 +38,7 @@ struct detail::WorkerState {
     }
   };
   std::string name;
+  std::condition_variable wake;  // Its thread waits here until a publication has work for it.
   std::priority_queue<Task, std::vector<Task>, Later> tasks;
   uint64_t nextOrder = 0;
   uint64_t seenEpoch = 0;
@@ -51,11 +52,13 @@ namespace {
 // Everything below is guarded by `mutex`.
 struct Clock {
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable changed;  // The main thread waits here for the workers it woke.
   double now = 0.0;
   double base = 0.0;  // Time carried over from earlier worlds.
   uint64_t epoch = 0;
+  uint64_t wakes = 0;
   std::vector<std::shared_ptr<detail::WorkerState>> workers;
+  std::vector<std::shared_ptr<detail::WorkerState>> awaited;  // Publish's, kept for its memory.
 };
 
 Clock& TheClock() {
@@ -103,6 +106,7 @@ void Publish() {
   // more (for a later publication) or end a worker, so the list is copied and rechecked.
   std::vector<std::shared_ptr<detail::WorkerState>> workers = c.workers;
   for (const auto& w : workers) {
+    if (!w->stop && Eligible(*w, c)) ++c.wakes;
     while (!w->stop && Eligible(*w, c)) {
       detail::WorkerState::Task task = w->tasks.top();
       w->tasks.pop();
@@ -113,20 +117,36 @@ void Publish() {
     w->seenEpoch = epoch;
   }
 #else
-  c.changed.notify_all();
-  // Wait until every worker has run what came due, so delivery does not depend on scheduling.
+  // Only a worker with work due is woken; the others have seen this publication already.
+  c.awaited.clear();
+  for (const auto& w : c.workers) {
+    if (w->stop) continue;
+    if (w->running || w->seenEpoch + 1 < epoch) {
+      c.awaited.push_back(w);  // Still busy with an earlier publication.
+      w->wake.notify_one();
+    } else if (Eligible(*w, c)) {
+      c.awaited.push_back(w);
+      ++c.wakes;
+      w->wake.notify_one();
+    } else {
+      w->seenEpoch = epoch;
+    }
+  }
+  // Wait until those have run what came due, so delivery does not depend on scheduling.
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   for (;;) {
-    bool settled = std::all_of(c.workers.begin(), c.workers.end(), [&](const auto& w) {
+    bool settled = std::all_of(c.awaited.begin(), c.awaited.end(), [&](const auto& w) {
       return w->stop || (w->seenEpoch >= epoch && !w->running);
     });
-    if (settled) return;
+    if (settled) break;
     if (c.changed.wait_until(lock, deadline) == std::cv_status::timeout) {
+      c.awaited.clear();
       lock.unlock();
       Log::Warning("A service worker is still busy after 2 seconds; the frame goes on without it");
       return;
     }
   }
+  c.awaited.clear();
 #endif
 }
 
@@ -150,7 +170,7 @@ void Run(std::shared_ptr<detail::WorkerState> s) {
       c.changed.notify_all();
       continue;
     }
-    c.changed.wait(lock);
+    s->wake.wait(lock);
   }
   c.changed.notify_all();
 }
@@ -180,6 +200,7 @@ ServiceWorker::~ServiceWorker() {
     state_->stop = true;
     auto& w = c.workers;
     w.erase(std::remove(w.begin(), w.end(), state_), w.end());
+    state_->wake.notify_one();
     c.changed.notify_all();
   }
   if (state_->thread.joinable()) state_->thread.join();
@@ -203,6 +224,12 @@ double ServiceWorker::Now() {
   Clock& c = TheClock();
   std::lock_guard<std::mutex> lock(c.mutex);
   return c.now;
+}
+
+uint64_t ServiceWorker::Wakes() {
+  Clock& c = TheClock();
+  std::lock_guard<std::mutex> lock(c.mutex);
+  return c.wakes;
 }
 
 void ServiceWorker::EnsurePublishing() {

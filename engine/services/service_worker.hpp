@@ -3,7 +3,8 @@
 // The main thread publishes the engine's real time at the start of every frame. A worker runs the
 // work that has come due only at these publications, and the main thread waits (briefly) until
 // that work has run, so on the simulated clock every callback of a service arrives in the same
-// frame on every run, while still arriving on the service's own thread.
+// frame on every run, while still arriving on the service's own thread. A publication with
+// nothing due for a worker leaves its thread asleep.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,9 @@ class ServiceWorker {
   static double Now();
   // Makes sure the current world publishes its time (done by every worker's creation).
   static void EnsurePublishing();
+  // How many times a publication has woken a worker's thread to run its work, over the process
+  // (in the browser build, how many times it ran a worker's work in its place).
+  static uint64_t Wakes();
 
  private:
   std::string name_;

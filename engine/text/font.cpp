@@ -1,9 +1,12 @@
 // TrueType fonts through stb_truetype.
 #include "engine/text/font.hpp"
 
+#include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "engine/core/files.hpp"
 #include "engine/core/log.hpp"
@@ -23,6 +26,39 @@ struct Font::Impl {
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, lineGap = 0;
   float Scale(float size) const { return stbtt_ScaleForMappingEmToPixels(&info, size); }
+
+  // The font's own units per glyph and pair, looked up in its tables once: every text is laid
+  // out again whenever it is drawn at a new size, and a kerning lookup walks the font's tables.
+  int UnscaledAdvance(uint32_t cp) {
+    if (cp < kAscii && asciiAdvance[cp] != kUnknown) return asciiAdvance[cp];
+    if (cp >= kAscii)
+      if (auto it = advances.find(cp); it != advances.end()) return it->second;
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info, static_cast<int>(cp), &adv, &lsb);
+    if (cp < kAscii)
+      asciiAdvance[cp] = adv;
+    else
+      advances.emplace(cp, adv);
+    return adv;
+  }
+  int UnscaledKerning(uint32_t left, uint32_t right) {
+    const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+    if (auto it = kerning.find(key); it != kerning.end()) return it->second;
+    const int kern =
+        stbtt_GetCodepointKernAdvance(&info, static_cast<int>(left), static_cast<int>(right));
+    kerning.emplace(key, kern);
+    return kern;
+  }
+
+  static constexpr uint32_t kAscii = 128;
+  static constexpr int kUnknown = INT_MIN;
+  std::array<int, kAscii> asciiAdvance = [] {
+    std::array<int, kAscii> a;
+    a.fill(kUnknown);
+    return a;
+  }();
+  std::unordered_map<uint32_t, int> advances;
+  std::unordered_map<uint64_t, int> kerning;
 };
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {
@@ -154,15 +190,15 @@ float Font::LineHeight(float size) const {
 }
 
 float Font::Advance(uint32_t cp, float size) const {
-  int adv = 0, lsb = 0;
-  stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
-  return static_cast<float>(adv) * impl_->Scale(size);
+  return static_cast<float>(impl_->UnscaledAdvance(cp)) * impl_->Scale(size);
+}
+
+bool Font::HasGlyph(uint32_t codepoint) const {
+  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(codepoint)) != 0;
 }
 
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left),
-                                                          static_cast<int>(right))) *
-         impl_->Scale(size);
+  return static_cast<float>(impl_->UnscaledKerning(left, right)) * impl_->Scale(size);
 }
 
 std::vector<Font::PlacedGlyph> Font::LayoutLine(std::string_view text, float size) const {

@@ -1,5 +1,6 @@
 // TrueType fonts: metrics, measuring, wrapping and glyph rasterising for UI texts.
 // Sizes are the em size in pixels. Text is UTF-8; characters a font lacks draw as its box glyph.
+// A font remembers the metrics it has looked up; use it from the main thread.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ class Font {
   float Advance(uint32_t codepoint, float size) const;
   float Kerning(uint32_t left, uint32_t right, float size) const;
   float MeasureWidth(std::string_view text, float size) const;
+  // Whether the font draws the character itself rather than its box glyph.
+  bool HasGlyph(uint32_t codepoint) const;
   // Lines of at most `maxWidth` pixels: breaks at spaces, splits words longer than a line,
   // keeps explicit line breaks. A `maxWidth` of 0 or less only splits at line breaks.
   std::vector<std::string> WrapLines(std::string_view text, float size, float maxWidth) const;

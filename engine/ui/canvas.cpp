@@ -206,8 +206,6 @@ void UiModule::Update(bool checkOrder) {
   if (!dirty)
     for (const auto& [t, version] : rootVersions)
       if (t->Version() != version) dirty = true;
-  for (LayoutGroup* g : groups)
-    if (g->IsActiveAndEnabled() && g->ChildrenChanged()) dirty = true;
   if (!dirty) return;
   updating = true;
   screenWidth = Screen::Width();

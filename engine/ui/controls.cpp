@@ -7,6 +7,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/input/input.hpp"
+#include "engine/text/font.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphics.hpp"
 #include "engine/ui/rect_transform.hpp"
@@ -320,6 +321,10 @@ std::string InputField::Filter(const std::string& text) const {
         ok = ok && ch.size() == 1 && std::isalnum(c);
         break;
     }
+    if (ok && accepts_) {
+      const std::vector<uint32_t> cp = DecodeUtf8(ch);
+      ok = cp.size() == 1 && accepts_(cp[0]);
+    }
     if (!ok) continue;
     out += ch;
     ++count;
@@ -340,6 +345,11 @@ void InputField::SetText(const std::string& text) {
 }
 void InputField::SetTextWithoutNotify(const std::string& text) {
   Apply(text, false);
+}
+
+void InputField::SetCharacterFilter(std::function<bool(uint32_t)> accepts) {
+  accepts_ = std::move(accepts);
+  Apply(text_, true);
 }
 
 void InputField::SetCharacterLimit(int limit) {

@@ -4,6 +4,7 @@
 // pointer and shows its disabled tint.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/behaviour.hpp"
@@ -162,6 +163,9 @@ class InputField : public Selectable,
   void SetLineType(LineType type) { lineType_ = type; }
   ContentType GetContentType() const { return contentType_; }
   void SetContentType(ContentType type);
+  // Only characters (code points) it accepts are taken, besides the content type's rule; none
+  // (the default) takes all. A field whose font holds only some characters sets it.
+  void SetCharacterFilter(std::function<bool(uint32_t)> accepts);
   bool GetReadOnly() const { return readOnly_; }
   void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
   // The text shown, and the one shown while it is empty.
@@ -188,6 +192,7 @@ class InputField : public Selectable,
   int characterLimit_ = 0;
   LineType lineType_ = LineType::SingleLine;
   ContentType contentType_ = ContentType::Standard;
+  std::function<bool(uint32_t)> accepts_;
   bool readOnly_ = false;
   bool focused_ = false;
   Ref<Text> textComponent_;

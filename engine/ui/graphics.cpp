@@ -144,7 +144,7 @@ Vector2 RawImage::GetPreferredSize() const {
 void Text::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
-  Changed();
+  Relayout();
 }
 
 std::shared_ptr<Font> Text::GetFont() const {
@@ -154,37 +154,37 @@ std::shared_ptr<Font> Text::GetFont() const {
 
 void Text::SetFont(std::shared_ptr<Font> font) {
   font_ = std::move(font);
-  Changed();
+  Relayout();
 }
 
 void Text::SetFontSize(float size) {
   fontSize_ = size > 0.0f ? size : 0.0f;
-  Changed();
+  Relayout();
 }
 
 void Text::SetFontStyle(Style style) {
   style_ = style;
-  Changed();
+  Relayout();
 }
 
 void Text::SetAlignment(TextAnchor alignment) {
   alignment_ = alignment;
-  Changed();
+  Relayout();
 }
 
 void Text::SetHorizontalOverflow(HorizontalOverflow mode) {
   horizontal_ = mode;
-  Changed();
+  Relayout();
 }
 
 void Text::SetVerticalOverflow(VerticalOverflow mode) {
   vertical_ = mode;
-  Changed();
+  Relayout();
 }
 
 void Text::SetLineSpacing(float spacing) {
   lineSpacing_ = spacing;
-  Changed();
+  Relayout();
 }
 
 float Text::GetLineHeight() const {
@@ -218,12 +218,25 @@ Vector2 Text::GetPreferredSize() const {
   return {GetPreferredWidth(), GetPreferredHeight()};
 }
 
-std::vector<Text::Line> Text::LayoutLines() const {
-  std::vector<Line> out;
+void Text::Relayout() {
+  layout_.valid = false;
+  Changed();
+}
+
+const std::vector<Text::Line>& Text::LayoutLines() const {
   RectTransform* rt = GetRectTransform();
   auto font = GetFont();
+  LayoutCache& cache = layout_;
+  const Rect r = rt != nullptr ? rt->GetRect() : Rect();
+  if (cache.valid && cache.font == font.get() && cache.rect.x == r.x && cache.rect.y == r.y &&
+      cache.rect.width == r.width && cache.rect.height == r.height)
+    return cache.lines;
+  cache.valid = true;
+  cache.font = font.get();
+  cache.rect = r;
+  std::vector<Line>& out = cache.lines;
+  out.clear();
   if (rt == nullptr || !font) return out;
-  const Rect& r = rt->GetRect();
   std::vector<std::string> lines = Lines(r.width);
   float lh = GetLineHeight();
   if (vertical_ == VerticalOverflow::Truncate && lh > 0.0f) {

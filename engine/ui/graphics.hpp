@@ -164,11 +164,23 @@ class Text : public Graphic {
   float GetPreferredWidth() const;
   float GetPreferredHeight() const;
   Vector2 GetPreferredSize() const override;
-  // The lines placed in the rectangle by the alignment; truncated lines are left out.
-  std::vector<Line> LayoutLines() const;
+  // The lines placed in the rectangle by the alignment; truncated lines are left out. Laid out
+  // again only after the text, its settings or its rectangle changed; the reference is valid
+  // until then.
+  const std::vector<Line>& LayoutLines() const;
 
  private:
   std::vector<std::string> Lines(float width) const;
+  // A setting the layout depends on changed.
+  void Relayout();
+
+  struct LayoutCache {
+    bool valid = false;
+    Rect rect;
+    const Font* font = nullptr;
+    std::vector<Line> lines;
+  };
+  mutable LayoutCache layout_;
 
   std::string text_;
   std::shared_ptr<Font> font_;

@@ -124,17 +124,6 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
   return out;
 }
 
-bool LayoutGroup::ChildrenChanged() {
-  uint64_t h = 1469598103934665603ull;  // FNV-1a over the placed children in order.
-  for (RectTransform* rt : LayoutChildren()) {
-    h ^= reinterpret_cast<uintptr_t>(rt);
-    h *= 1099511628211ull;
-  }
-  bool changed = h != childrenSignature_;
-  childrenSignature_ = h;
-  return changed;
-}
-
 float LayoutGroup::AlignmentOnAxis(int axis) const {
   int a = static_cast<int>(alignment_);
   return axis == 0 ? static_cast<float>(a % 3) * 0.5f : static_cast<float>(a / 3) * 0.5f;

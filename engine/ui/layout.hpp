@@ -51,10 +51,6 @@ class LayoutGroup : public Behaviour {
   float GetMinSize(int axis) const { return min_[axis]; }
   float GetPreferredSize(int axis) const { return preferred_[axis]; }
 
-  // Whether the set of children it places changed since the last call (a child was shown or
-  // hidden, which no rectangle change reports).
-  bool ChildrenChanged();
-
   // The layout passes, per axis: gather sizes, then place the children.
   virtual void CalculateLayout(int axis) = 0;
   virtual void SetLayout(int axis) = 0;
@@ -77,7 +73,6 @@ class LayoutGroup : public Behaviour {
  private:
   RectOffset padding_;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
-  uint64_t childrenSignature_ = 0;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {

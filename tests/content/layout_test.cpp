@@ -1,8 +1,8 @@
 // The game's screens on four phone shapes with their notches and rounded corners: every control
-// lies inside the safe area and on the screen, and on each screen as it opens nothing covers
+// lies inside the safe area and on the screen, on each screen as it opens nothing covers
 // anything else (no two controls overlap, no text runs into another or half under a picture, no
-// text is cut or off the screen). The shapes are 9:16, 9:19.5, 9:20 and 3:4, each with the
-// insets such a device reports.
+// text is cut or off the screen), and every text draws in the fonts the browser ships. The
+// shapes are 9:16, 9:19.5, 9:20 and 3:4, each with the insets such a device reports.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +31,7 @@
 #include "game/screens/inventory.hpp"
 #include "game/screens/result_popups.hpp"
 #include "game/screens/shop.hpp"
+#include "tests/support/shipped_fonts.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -173,6 +174,8 @@ class LayoutTest : public TestSupport::WorldTest, public ::testing::WithParamInt
       ++checked;
     }
     EXPECT_GT(checked, 0) << where;
+    for (Text* text : root->GetComponentsInChildren<Text>(true))
+      TestSupport::ExpectDrawable(text->GetText(), where + ": " + text->GetGameObject()->GetPath());
   }
   // The screen under `root` as it stands (nothing is shown for it): its controls apart and in
   // the safe area, its texts whole, on the screen, clear of each other and of pictures they do

@@ -57,3 +57,39 @@ export async function closePhone({ context, profile }) {
   await context.close();
   fs.rmSync(profile, { recursive: true, force: true });
 }
+
+// The page's animation frames a second over `ms` and the game's own work per frame
+// (hgStatus.frameMs), for the benchmarks.
+export async function measureFrames(page, ms) {
+  const status = () => page.evaluate(() => window.hg && { frames: window.hg.frames,
+                                                           frameMs: window.hg.frameMs });
+  let s = await status();
+  const start = Date.now(), first = s.frames;
+  let work = 0, samples = 0;
+  while (Date.now() - start < ms) {
+    await page.waitForTimeout(100);
+    s = await status();
+    work += s.frameMs;
+    ++samples;
+  }
+  return { fps: (s.frames - first) / ((Date.now() - start) / 1000), workMs: work / samples };
+}
+
+// Serves `site`, opens a phone whose frames keep their pace without focus, runs `body(page,
+// base)` and exits: status 1 (with the reason) when it throws.
+export async function runBench(site, body) {
+  const { server, base } = await serveSite(site);
+  const phone = await openPhone(['--disable-background-timer-throttling']);
+  const page = phone.context.pages()[0] ?? await phone.context.newPage();
+  let failed = false;
+  try {
+    await body(page, base);
+  } catch (e) {
+    console.log(`FAILED: ${e.message}`);
+    failed = true;
+  } finally {
+    await closePhone(phone);
+    server.close();
+  }
+  process.exit(failed ? 1 : 0);
+}

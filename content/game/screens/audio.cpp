@@ -2,6 +2,7 @@
 // plucked arpeggios over a round bass, made in code so every run plays the same tune.
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <vector>
 
 #include "content/audio/sounds.hpp"
@@ -22,18 +23,28 @@ float Midi(int note) {
 }
 
 // A plucked note added into `out` from `start` seconds: a sine with soft overtones, decaying.
-// What rings past the end comes round again at the start, so the loop has no seam.
+// What rings past the end comes round again at the start, so the loop has no seam. The sines and
+// the decay advance by a rotation and a factor a sample (in double precision, so they do not
+// drift), which makes the whole loop at start-up a matter of milliseconds.
 void Pluck(std::vector<float>& out, float start, float seconds, int note, float gain) {
-  const float f = Midi(note);
+  const double f = Midi(note);
   const size_t from = static_cast<size_t>(start * kRate);
   const size_t count = static_cast<size_t>(seconds * kRate);
+  const double step = kTau * f / kRate;
+  const std::complex<double> turn(std::cos(step), std::sin(step));
+  const double fall = std::exp(-3.2 / kRate);
+  std::complex<double> phase(1.0, 0.0);
+  double decay = 1.0;
   for (size_t i = 0; i < count; ++i) {
-    const float t = static_cast<float>(i) / kRate;
-    const float attack = std::min(1.0f, t / 0.012f);
-    const float env = attack * std::exp(-t * 3.2f);
-    const float s = std::sin(kTau * f * t) + 0.28f * std::sin(kTau * 2.0f * f * t) +
-                    0.08f * std::sin(kTau * 3.0f * f * t);
-    out[(from + i) % out.size()] += gain * env * s;
+    const double t = static_cast<double>(i) / kRate;
+    const double attack = std::min(1.0, t / 0.012);
+    // sin 2x = 2 sin x cos x; sin 3x = 3 sin x - 4 sin^3 x.
+    const double sin1 = phase.imag(), cos1 = phase.real();
+    const double s =
+        sin1 + 0.28 * (2.0 * sin1 * cos1) + 0.08 * (3.0 * sin1 - 4.0 * sin1 * sin1 * sin1);
+    out[(from + i) % out.size()] += static_cast<float>(gain * attack * decay * s);
+    phase *= turn;
+    decay *= fall;
   }
 }
 

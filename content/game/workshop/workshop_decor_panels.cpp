@@ -174,6 +174,7 @@ GameObject* BuildEnterNameUI(Transform* parent) {
   field->SetTextComponent(text);
   field->SetPlaceholder(hint);
   field->SetCharacterLimit(14);
+  field->SetCharacterFilter(Ui::IsNameCharacter);  // Whatever it takes, the fonts can draw.
   field->SetTargetGraphic(back);
   field->onValueChanged.AddPersistentListener(
       ui, [ui](const std::string& name) { ui->SetNameHand(name); });

@@ -52,6 +52,24 @@ TEST_F(AudioTest, OneShotsOverlapAndEachEndsWithItsClip) {
   EXPECT_TRUE(silent->Voices().empty());
 }
 
+TEST_F(AudioTest, AClipMadeOnFirstUseIsMadeOnceWhenPlayedAndLastsAsLongAsItsSamples) {
+  int made = 0;
+  auto hum = std::make_shared<AudioClip>("hum", 1000, [&made] {
+    ++made;
+    return std::vector<int16_t>(300, 100);
+  });
+  EXPECT_EQ(made, 0);
+  source->PlayOneShot(hum);
+  source->PlayOneShot(hum);
+  EXPECT_EQ(made, 1);
+  EXPECT_FLOAT_EQ(hum->Length(), 0.3f);
+  Frames(12);
+  EXPECT_EQ(silent->Voices().size(), 2u);
+  Frames(12);
+  EXPECT_TRUE(silent->Voices().empty()) << "over after 0.3 s";
+  EXPECT_EQ(made, 1);
+}
+
 TEST_F(AudioTest, PlayRestartsTheClipLoopsUntilStoppedAndDisablingStops) {
   source->SetClip(Tone("music", 0.2f));
   source->SetLoop(true);

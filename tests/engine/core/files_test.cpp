@@ -41,6 +41,21 @@ TEST_F(FilesChangeHookTest, EveryKindOfChangeReportsItsPathOnceItHasHappened) {
             (std::vector<std::string>{file, file + ".old", file + ".old", dir_.File("a/b")}));
 }
 
+TEST_F(FilesChangeHookTest, ReplacingAFileWithTheBytesItHoldsWritesNothing) {
+  const std::string file = dir_.File("save.txt");
+  ASSERT_TRUE(Files::WriteAtomically(file, "same"));
+  g_changes.clear();
+  EXPECT_TRUE(Files::WriteAtomically(file, "same"));
+  EXPECT_TRUE(g_changes.empty());
+  // Longer, shorter or other bytes are written.
+  for (const char* bytes : {"same and more", "sam", "Sam"}) {
+    g_changes.clear();
+    ASSERT_TRUE(Files::WriteAtomically(file, bytes));
+    EXPECT_EQ(g_changes.back(), file);
+    EXPECT_EQ(Files::ReadAll(file), bytes);
+  }
+}
+
 TEST_F(FilesChangeHookTest, FailuresReportNothing) {
   const std::string missingDir = dir_.File("missing/save.txt");
   EXPECT_FALSE(Files::WriteAtomically(missingDir, "x"));

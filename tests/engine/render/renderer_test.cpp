@@ -68,6 +68,80 @@ TEST_F(RendererTest, OnlyRenderersInsideAViewThatDrawsTheirLayerAreVisible) {
   EXPECT_FALSE(ahead->IsVisible()) << "the flag follows the last frame drawn";
 }
 
+TEST_F(RendererTest, WhatARendererDrawsFollowsItsFilterMeshMaterialBlockLayerAndPlace) {
+  GameObject* go = GameObject::Create("Piece");
+  go->GetTransform()->SetPosition({0, 0, 5});
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->SetSharedMaterial(red);
+  const auto opaque = [] { return Renderer::Record().passes.at(0).opaque; };
+  EXPECT_TRUE(opaque().empty()) << "no filter, no mesh";
+
+  auto* filter = go->AddComponent<MeshFilter>();
+  filter->SetMesh(cube);
+  ASSERT_EQ(opaque().size(), 1u) << "a filter added after the renderer is drawn";
+  auto ball = Mesh::CreateSphere();
+  filter->SetMesh(ball);
+  EXPECT_EQ(opaque().at(0).mesh->get(), ball.get());
+
+  auto blue = Material::Create("Blue", Color::Blue());
+  r->SetSharedMaterial(blue);
+  EXPECT_EQ(opaque().at(0).material, blue.get());
+  EXPECT_EQ(opaque().at(0).block, nullptr);
+  MaterialPropertyBlock block;
+  block.SetColor("_Color", Color::Green());
+  r->SetPropertyBlock(block);
+  ASSERT_NE(opaque().at(0).block, nullptr);
+  r->MutablePropertyBlock().SetFloat("_Glow", 1.0f);
+  EXPECT_NE(opaque().at(0).block->FindFloat("_Glow"), nullptr);
+
+  go->GetTransform()->SetPosition({0, 1, 6});
+  EXPECT_NEAR(opaque().at(0).model(1, 3), 1.0f, 1e-6f) << "moved";
+  go->GetTransform()->SetPosition({0, 0, -6});
+  EXPECT_TRUE(opaque().empty()) << "moved out of view";
+  go->GetTransform()->SetPosition({0, 0, 6});
+  ball->triangles.clear();
+  EXPECT_TRUE(opaque().empty()) << "a mesh without triangles";
+  filter->SetMesh(cube);
+  ASSERT_EQ(opaque().size(), 1u);
+  go->SetLayer(LayerMask::kHand);
+  EXPECT_TRUE(opaque().empty()) << "the main camera does not draw the Hand layer";
+  go->SetLayer(0);
+  ASSERT_EQ(opaque().size(), 1u);
+
+  Object::Destroy(filter);
+  EXPECT_TRUE(opaque().empty()) << "a destroyed filter gives no mesh at once";
+  Frames(1);  // The filter is gone for good.
+  EXPECT_TRUE(opaque().empty());
+  r->SetMesh(cube);
+  EXPECT_EQ(opaque().size(), 1u) << "the renderer's own mesh";
+}
+
+TEST_F(RendererTest, OpaqueRenderersAreGroupedByMaterialAndMeshAsTheyJoinLeaveAndChange) {
+  auto blue = Material::Create("Blue", Color::Blue());
+  std::vector<MeshRenderer*> cubes;
+  for (int i = 0; i < 6; ++i)
+    cubes.push_back(MakeCube("Cube", {static_cast<float>(i % 3) - 1.0f, 0, 6}, i % 2 ? blue : red));
+  const auto groupedRuns = [] {
+    const auto& items = Renderer::Record().passes.at(0).opaque;
+    int runs = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (i == 0 || items[i].material != items[i - 1].material) ++runs;
+    return std::make_pair(items.size(), runs);
+  };
+  EXPECT_EQ(groupedRuns(), std::make_pair(size_t{6}, 2));
+  cubes[0]->SetSharedMaterial(blue);
+  cubes[1]->GetMaterial()->SetColor(Color::White());  // Its own copy: a third material.
+  EXPECT_EQ(groupedRuns(), std::make_pair(size_t{6}, 3));
+  cubes[2]->SetEnabled(false);
+  Object::Destroy(cubes[3]->GetGameObject());
+  Frames(1);
+  EXPECT_EQ(groupedRuns(), std::make_pair(size_t{4}, 3));
+  MakeCube("Late", {0, 0, 7}, red);
+  cubes[2]->SetEnabled(true);
+  EXPECT_EQ(groupedRuns(), std::make_pair(size_t{6}, 3));
+  EXPECT_TRUE(cubes[2]->IsVisible());
+}
+
 TEST_F(RendererTest, AnOverlayCameraDrawsTheHandLayerAfterTheScene) {
   MakeCamera("Hand Camera", 1.0f, LayerMask::Of(LayerMask::kHand), CameraClearFlags::Depth);
   MakeCube("Human", {0, 0, 6});

@@ -179,3 +179,66 @@ TEST(UIBatcherTest, AMaskCutsGeometryAndItsTextureCoordinates) {
 }
 
 }  // namespace
+
+TEST(UIBatcherTest, RegroupingByTextureNeverSwapsOverlappingPiecesAndFindsEveryOverlap) {
+  // Many pieces of four textures in three canvases, some overlapping, some touching.
+  std::vector<std::shared_ptr<Texture2D>> textures;
+  for (int i = 0; i < 4; ++i)
+    textures.push_back(Texture2D::Create(1, 1));
+  RenderFrame frame;
+  std::vector<UIPiece> pieces;
+  std::vector<Rect> rects;
+  uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>((seed >> 8) % static_cast<uint32_t>(range));
+  };
+  for (int i = 0; i < 400; ++i) {
+    Rect r(next(1000), next(1800), 4 + next(160), 4 + next(90));
+    if (i % 50 == 7 && i > 0) r.x = rects.back().XMax();  // Touching the one before.
+    rects.push_back(r);
+    const auto first = static_cast<uint32_t>(frame.uiIndices.size());
+    const auto base = static_cast<uint32_t>(frame.uiVertices.size());
+    const Vector2 corners[4] = {{r.x, r.y}, {r.x, r.YMax()}, {r.XMax(), r.YMax()}, {r.XMax(), r.y}};
+    for (const Vector2& c : corners)
+      frame.uiVertices.push_back({c.x, c.y, 0, 0, Color32(255, 255, 255, 255), 0});
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+      frame.uiIndices.push_back(base + k);
+    pieces.push_back({&textures[static_cast<size_t>(next(4))], first, 6, i * 3 / 400});
+  }
+  // What the layers must be: after every overlapped earlier piece of the run, one later for
+  // another texture.
+  const auto overlap = [](const Rect& a, const Rect& b) {
+    return !(a.x >= b.XMax() || b.x >= a.XMax() || a.y >= b.YMax() || b.y >= a.YMax());
+  };
+  std::vector<int> layer(pieces.size(), 0);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (pieces[j].run == pieces[i].run && overlap(rects[i], rects[j]))
+        layer[i] = std::max(layer[i], layer[j] + (pieces[i].texture == pieces[j].texture ? 0 : 1));
+  std::vector<size_t> expected(pieces.size());
+  for (size_t i = 0; i < expected.size(); ++i)
+    expected[i] = i;
+  std::stable_sort(expected.begin(), expected.end(), [&](size_t a, size_t b) {
+    if (pieces[a].run != pieces[b].run) return pieces[a].run < pieces[b].run;
+    if (layer[a] != layer[b]) return layer[a] < layer[b];
+    return pieces[a].texture->get() < pieces[b].texture->get();
+  });
+
+  BatchPieces(frame, pieces);
+
+  ASSERT_EQ(frame.uiIndices.size(), pieces.size() * 6);
+  std::vector<size_t> drawn;  // Pieces in the order they are now drawn, by their first vertex.
+  for (size_t k = 0; k < frame.uiIndices.size(); k += 6)
+    drawn.push_back(frame.uiIndices[k] / 4);
+  EXPECT_EQ(drawn, expected);
+  std::vector<size_t> at(pieces.size());
+  for (size_t k = 0; k < drawn.size(); ++k)
+    at[drawn[k]] = k;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    for (size_t j = i + 1; j < pieces.size(); ++j)
+      if (pieces[j].run == pieces[i].run && overlap(rects[i], rects[j])) {
+        EXPECT_LT(at[i], at[j]) << "piece " << j << " covers " << i;
+      }
+  EXPECT_LT(frame.uiBatches.size(), pieces.size() / 2) << "same textures drawn together";
+}

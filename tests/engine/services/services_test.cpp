@@ -62,6 +62,20 @@ TEST_F(ServicesTest, TimedWorkRunsOnTheWorkersThreadInTheFirstFrameItIsDueEveryT
   EXPECT_EQ(worker.Pending(), 0u);
 }
 
+TEST_F(ServicesTest, AFrameWithNothingDueWakesNoWorkerAndDueWorkWakesOnlyItsOwn) {
+  ServiceWorker idle("idle"), busy("busy");
+  std::atomic<int> runs{0};
+  busy.Schedule(0.5, [&] { ++runs; });
+  const uint64_t before = ServiceWorker::Wakes();
+  Frames(29);
+  EXPECT_EQ(ServiceWorker::Wakes(), before) << "nothing was due in the first 29 frames";
+  Frames(1);
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_EQ(ServiceWorker::Wakes(), before + 1) << "only the worker with work due was woken";
+  Frames(60);
+  EXPECT_EQ(ServiceWorker::Wakes(), before + 1);
+}
+
 TEST_F(ServicesTest, PublishedTimeNeverGoesBackAcrossWorlds) {
   ServiceWorker worker("clock");
   Frames(30);

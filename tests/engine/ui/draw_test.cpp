@@ -122,6 +122,12 @@ TEST_F(DrawTest, TextLinesAreWrappedAlignedAndTruncatedInTheirRectangle) {
   text->SetHorizontalOverflow(Text::HorizontalOverflow::Overflow);
   EXPECT_EQ(text->LayoutLines().size(), 1u);
   EXPECT_NEAR(text->GetPreferredWidth(), font->MeasureWidth(text->GetText(), 40), 1e-3f);
+
+  // Laid out again when its rectangle changes, not only its settings.
+  text->SetHorizontalOverflow(Text::HorizontalOverflow::Wrap);
+  text->GetRectTransform()->SetSizeDelta({200, 2000});
+  EXPECT_EQ(text->LayoutLines().size(), font->WrapLines(text->GetText(), 40, 200).size());
+  EXPECT_GT(text->LayoutLines().size(), wrapped);
 }
 
 }  // namespace

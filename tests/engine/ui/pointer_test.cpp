@@ -313,6 +313,16 @@ TEST_F(PointerTest, ATextFieldTakesTypingWhileFocusedUpToItsLimit) {
   EXPECT_EQ(field->GetText(), "-1234");
   field->SetCharacterLimit(3);
   EXPECT_EQ(field->GetText(), "-12");
+  // A character filter passes over what it refuses, and cuts what is there already.
+  field->SetContentType(InputField::ContentType::Standard);
+  field->SetCharacterLimit(0);
+  field->SetText("Grabb\xC3\xA9 \xD0\x96!");  // "Grabbé Ж!"
+  field->SetCharacterFilter([](uint32_t cp) { return cp < 0x180; });
+  EXPECT_EQ(field->GetText(), "Grabb\xC3\xA9 !");
+  field->SetText(
+      "\xD0\x96"
+      "a");
+  EXPECT_EQ(field->GetText(), "a");
 }
 
 TEST_F(PointerTest, AScrollViewDragsItsContentClipsItAndKeepsDragsFromClicking) {
