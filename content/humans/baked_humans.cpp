@@ -87,7 +87,8 @@ const Loaded& Load(int kind) {
   if (!ParseClipList(*json, &list, &error)) return fail(listName + ": " + error);
   std::optional<std::string> png = Data::BakedFile(list.texture);
   if (!png) return fail(list.texture + " is missing");
-  std::shared_ptr<Texture2D> texture = Texture2D::Decode(*png, &error);
+  std::shared_ptr<Texture2D> planes = Texture2D::Decode(*png, &error);
+  std::shared_ptr<Texture2D> texture = planes ? PositionsFromPlanes(*planes, &error) : nullptr;
   if (!texture) return fail(list.texture + ": " + error);
   if (!Check(list, model, *texture, &error)) return fail(error);
   texture->filter = FilterMode::Point;
@@ -127,6 +128,38 @@ bool Read(const ordered_json& j, const char* key, T* out, std::string* error) {
 }
 
 }  // namespace
+
+std::shared_ptr<Texture2D> PositionPlanes(const Texture2D& positions) {
+  const int w = positions.Width(), h = positions.Height();
+  auto planes = Texture2D::Create(w, 3 * h);
+  std::vector<Color32>& out = planes->MutablePixels();
+  const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (size_t i = 0; i < plane; ++i) {
+    const Color32 c = positions.Pixels()[i];
+    out[i] = Color32(c.r, c.r, c.r, 255);
+    out[plane + i] = Color32(c.g, c.g, c.g, 255);
+    out[2 * plane + i] = Color32(c.b, c.b, c.b, 255);
+  }
+  planes->Apply();
+  return planes;
+}
+
+std::shared_ptr<Texture2D> PositionsFromPlanes(const Texture2D& planes, std::string* error) {
+  const int w = planes.Width(), h = planes.Height() / 3;
+  if (h == 0 || planes.Height() % 3 != 0) {
+    Fail(error, "the picture is " + std::to_string(w) + "x" + std::to_string(planes.Height()) +
+                    ", not three planes of the position texture");
+    return nullptr;
+  }
+  auto positions = Texture2D::Create(w, h);
+  std::vector<Color32>& out = positions->MutablePixels();
+  const std::vector<Color32>& in = planes.Pixels();
+  const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (size_t i = 0; i < plane; ++i)
+    out[i] = Color32(in[i].r, in[plane + i].r, in[2 * plane + i].r, 255);
+  positions->Apply();
+  return positions;
+}
 
 std::string TextureFileName(const std::string& modelName) {
   const std::string_view path = AnimationToTexture::TEXTURE_PATH;
@@ -171,8 +204,9 @@ AnimationToTexture* SetUpBake(int kind, Transform* parent, MeshFilter* mirror) {
 std::string ClipListJson(const AnimationToTexture& bake) {
   ordered_json out;
   out["about"] =
-      "Written by app/bake: the clips of the position texture beside this file (a row per "
-      "sampled frame, a column per vertex). Bake again after changing a model or its clips.";
+      "Written by app/bake: the clips of the position texture beside this file (its red, green "
+      "and blue as grey planes one above the other; a row per sampled frame, a column per "
+      "vertex). Bake again after changing a model or its clips.";
   out["texture"] = TextureFileName(bake.appendName);
   const std::shared_ptr<Texture2D>& texture = bake.BakedTexture();
   out["width"] = texture ? texture->Width() : 0;

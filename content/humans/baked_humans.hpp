@@ -19,6 +19,15 @@ namespace Content::Humans {
 std::string TextureFileName(const std::string& modelName);
 std::string ClipListFileName(const std::string& modelName);
 
+// The committed picture holds the position texture's three channels as grey planes one above the
+// other (three times as tall): a channel's rows change little from frame to frame, so the file
+// packs about a fifth smaller than the colour picture, with the same values.
+std::shared_ptr<Engine::Texture2D> PositionPlanes(const Engine::Texture2D& positions);
+// The position texture back from its planes; null with `error` set when the picture's height is
+// not three planes.
+std::shared_ptr<Engine::Texture2D> PositionsFromPlanes(const Engine::Texture2D& planes,
+                                                       std::string* error);
+
 // Builds the bake of model `kind` under `parent`: its rig, the rotation tools it needs, and the
 // baking tool with the model's clips, showing each pose on `mirror`. Not started (Do()).
 AnimationToTexture* SetUpBake(int kind, Engine::Transform* parent, Engine::MeshFilter* mirror);
