@@ -4,6 +4,8 @@
 
 #include "app/script.hpp"
 
+#include <cstdlib>
+
 #include "engine/audio/audio.hpp"
 #include "engine/core/core.hpp"
 #include "engine/input/input.hpp"
@@ -21,7 +23,19 @@ namespace App {
 
 using namespace Engine;
 
+namespace {
+
+// The game's clips are made at this rate, so the recording takes them sample for sample.
+constexpr int kRecordRate = 22050;
+
+}  // namespace
+
 std::string ApplyOptions(const Options& o) {
+#ifndef __EMSCRIPTEN__
+  // The terminal is the player's: warnings and errors only, unless asked for everything. The
+  // whole log goes to the file. (The browser's console is the developer's: it keeps every line.)
+  Log::SetConsoleMinLevel(o.verbose ? LogLevel::Info : LogLevel::Warning);
+#endif
   if (!o.logFile.empty() && !Log::OpenFile(o.logFile))
     return "cannot write the log file '" + o.logFile + "'";
   if (!o.dataDir.empty() && !Application::SetPersistentDataPath(o.dataDir))
@@ -38,7 +52,18 @@ std::string ApplyOptions(const Options& o) {
     const auto& [left, top, right, bottom] = *o.safeArea;
     Screen::SetSafeAreaInsets(left, top, right, bottom);
   }
+#ifndef __EMSCRIPTEN__
+  // In the browser the page keeps the log (and the data directory is the page's storage).
+  if (o.logFile.empty()) {
+    const std::string file = DefaultLogFile();
+    if (!Log::OpenFile(file)) Log::Warning("Cannot write the log file '" + file + "'");
+  }
+#endif
   return "";
+}
+
+std::string DefaultLogFile() {
+  return Application::PersistentDataPath() + "/game.log";
 }
 
 Host::Host(Options options) : options_(std::move(options)) {}
@@ -54,6 +79,7 @@ bool Host::Start(World& world, std::string* error) {
   StartPlatform();
   if (options_.headless) {
     Audio::SetBackend(nullptr);
+    if (!options_.recordAudio.empty()) Audio::Silent()->StartRecording(kRecordRate);
     Renderer::SetBackend(nullptr);
     Log::Info("Headless: " + std::to_string(Screen::Width()) + "x" +
               std::to_string(Screen::Height()) + " at " +
@@ -82,7 +108,23 @@ bool Host::Start(World& world, std::string* error) {
     return false;
   }
   Renderer::SetBackend(std::move(renderer));
+#ifndef __EMSCRIPTEN__
+  // A device's mix goes to the file through OpenAL Soft's own wave writer, set before it opens.
+  if (!options_.recordAudio.empty()) {
+    const std::string conf = options_.recordAudio + ".alsoft.conf";
+    if (!Files::WriteAtomically(
+            conf, "[general]\ndrivers = wave\n[wave]\nfile = " + options_.recordAudio + "\n")) {
+      *error = "cannot write the sound recorder's settings '" + conf + "'";
+      return false;
+    }
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+    ::setenv("ALSOFT_DRIVERS", "wave", 1);
+  }
+#endif
   Audio::SetBackend(Platform::CreateAudioBackend());
+  // No device opened: the silent mix is the recording.
+  if (!options_.recordAudio.empty())
+    if (SilentAudioBackend* silent = Audio::Silent()) silent->StartRecording(kRecordRate);
   WireWindow(world);
   return true;
 }
@@ -145,6 +187,10 @@ int Host::Finish(World& world, ScriptDriver* script, bool limitReached) {
   if (script != nullptr && limitReached && !Application::IsQuitRequested())
     script->FailUnfinished();
   world.SendApplicationQuit();
+  if (SilentAudioBackend* silent = Audio::Silent();
+      silent != nullptr && silent->RecordingRate() > 0 &&
+      !WriteWaveFile(options_.recordAudio, silent->Recording(), silent->RecordingRate()))
+    Log::Error("Cannot write the sound recording '" + options_.recordAudio + "'");
   return Application::ExitCode();
 }
 

@@ -24,6 +24,8 @@ void ApplyPlatformDefaults(Options& options);
 // Settings that must hold before the world exists: data directory, log file, clock start,
 // reachability, screen size, headless flag. Returns an error text, empty when all went well.
 std::string ApplyOptions(const Options& options);
+// Where the log goes when --log names no file: game.log in the data directory.
+std::string DefaultLogFile();
 
 class Host {
  public:

@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     settings.levels = options.autoplay;
     settings.skill = options.autoplaySkill;
     autoplay = std::make_unique<App::Autoplay>(settings);
-    // The bot's lines are the output; the game's own information goes to --log only.
-    Engine::Log::SetConsoleMinLevel(Engine::LogLevel::Warning);
+    // The bot's lines are the output, beside the warnings and errors; with --verbose the log
+    // prints them among every other line, once.
+    if (options.verbose) autoplay->SetOutput(nullptr);
   }
 
   Engine::World world;
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s (try --headless)\n", program.c_str(), error.c_str());
     return 1;
   }
+#ifndef __EMSCRIPTEN__
+  if (!options.headless && !options.verbose && options.logFile.empty())
+    std::fprintf(stderr, "%s: the log is in %s (--verbose prints it here too)\n", program.c_str(),
+                 App::DefaultLogFile().c_str());
+#endif
   if (script) script->Install(world);
   if (autoplay) autoplay->Install(world);
   if (options.demo) {

@@ -143,6 +143,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
          o.logFile = v;
          return "";
        }},
+      {"--record-audio",
+       [&](const std::string& v) -> std::string {
+#ifdef __EMSCRIPTEN__
+         (void)v;
+         return "--record-audio is not available in the browser";
+#else
+         if (v.empty()) return "--record-audio needs a file";
+         o.recordAudio = v;
+         return "";
+#endif
+       }},
       {"--screenshot-dir",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--screenshot-dir needs a directory";
@@ -215,7 +226,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       continue;
     }
     if (name == "--headless" || name == "--offline" || name == "--demo" || name == "--help" ||
-        name == "-h" || name == "--game-scene" || name == "--dev-tools") {
+        name == "-h" || name == "--game-scene" || name == "--dev-tools" || name == "--verbose") {
       if (inlineValue) {
         r.error = name + " takes no value";
         return r;
@@ -225,6 +236,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (name == "--demo") o.demo = true;
       if (name == "--game-scene") o.gameScene = true;
       if (name == "--dev-tools") o.devTools = true;
+      if (name == "--verbose") o.verbose = true;
       if (name == "--help" || name == "-h") o.help = true;
       continue;
     }
@@ -268,7 +280,13 @@ std::string UsageText(const std::string& program) {
          "  --offline              report no internet reachability\n"
          "  --now YYYY-MM-DDTHH:MM:SSZ\n"
          "                         the UTC time the game's clock starts from\n"
-         "  --log FILE             write every log line, with its level, to FILE\n"
+         "  --log FILE             write every log line, with its level, to FILE (default:\n"
+         "                         game.log in the data directory)\n"
+         "  --verbose              print every log line on the terminal too (by default it\n"
+         "                         shows only warnings and errors)\n"
+         "  --record-audio FILE    record what the game sounds like into FILE (a wave file): the\n"
+         "                         mix of the silent backend when headless, OpenAL Soft's in a\n"
+         "                         window\n"
          "  --screenshot-dir DIR   where screenshots are written (default: the current directory)\n"
          "  --script FILE          run the steps of a JSON-lines script\n"
          "  --autoplay N           a bot plays N levels through the touch input, prints a line\n"

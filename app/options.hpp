@@ -34,7 +34,9 @@ struct Options {
   int width = 0, height = 0;  // 0: 540 x 960 in a window, 1080 x 1920 headless.
   bool offline = false;
   std::optional<double> now;  // Seconds since the epoch.
-  std::string logFile;
+  std::string logFile;        // Empty: game.log in the data directory (not in the browser).
+  bool verbose = false;       // Every log line on the terminal, not only warnings and errors.
+  std::string recordAudio;    // A wave file the game's sound is recorded into; empty: none.
   std::string screenshotDir;
   std::string scriptFile;
   int autoplay = 0;  // Levels the bot plays; 0: no bot.

@@ -21,7 +21,9 @@
 #include "framework/common/common.hpp"
 #include "framework/utils/extensions.hpp"
 #include "game/baked_animation/baked_animator.hpp"
+#include "game/effects/level_feedback.hpp"
 #include "game/hand/hand.hpp"
+#include "game/level/game_manager.hpp"
 #include "game/level/human.hpp"
 #include "game/level/human_motion.hpp"
 #include "game/screens/audio_manager.hpp"
@@ -226,6 +228,7 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
     target->GetTransform()->SetLocalPosition(*spot.target + Vector3(0, kWaistHeight, 0));
     human->m_Target = target->GetTransform();
   }
+  AddBlobShadow(root, 0.6f, kWaistHeight);
   auto* motion = root->AddComponent<Velora::HumanMotion>();
   motion->human = human;
   motion->animator = animator;
@@ -246,7 +249,7 @@ Velora::Human* BuildHuman(Transform* parent, const HumanSpot& spot) {
 
 namespace {
 
-constexpr float kCageHalf = 1.5f;
+constexpr float kCageHalf = kCageSize * 0.5f;
 constexpr float kCageHeight = 2.6f;
 constexpr float kDoorWidth = 2.0f;
 
@@ -283,8 +286,9 @@ void Bars(Transform* parent, Vector3 from, Vector3 to, int count, const Color& c
 
 namespace {
 
-// A chime when a human lands in the cage: the shell's trigger messages, one of two sounds at
-// random, through the game's sound source (so the sound setting applies).
+// When a human lands in the cage: a chime (one of two sounds at random, through the game's
+// sound source, so the sound setting applies), sparks and a "+1" over the cage, and, for the
+// last one, confetti over the screen. Once per human: the shell's trigger hears it arrive.
 class CageCheer : public Behaviour {
  public:
   Ref<Quillmoor::Common::Trigger> trigger;
@@ -294,14 +298,26 @@ class CageCheer : public Behaviour {
     if (c != nullptr && !c->audioSource)
       if (auto* sounds = GameObject::FindObjectOfType<AudioManager>())
         c->audioSource = sounds->m_AudioSource;
-    if (Quillmoor::Common::Trigger* t = trigger.Get()) {
-      Ref<Quillmoor::Common::PlayAudioRandom> play = chime;
-      t->onTriggerEnter.AddListener(this, [play](Collider& other) {
-        if (play && other.GetGameObject()->GetComponentInParent<Velora::Human>() != nullptr)
-          play->PlayOneShot();
-      });
-    }
+    if (Quillmoor::Common::Trigger* t = trigger.Get())
+      t->onTriggerEnter.AddListener(this, [this](Collider& other) { Landed(other); });
   }
+
+ private:
+  void Landed(Collider& other) {
+    Velora::Human* human = other.GetGameObject()->GetComponentInParent<Velora::Human>();
+    if (human == nullptr || human->IsLive()) return;
+    for (const Ref<Velora::Human>& seen : landed_)
+      if (seen.Get() == human) return;
+    landed_.emplace_back(human);
+    if (Quillmoor::Common::PlayAudioRandom* play = chime.Get()) play->PlayOneShot();
+    Velora::LevelFeedback* feedback = Velora::LevelFeedback::Find();
+    if (feedback == nullptr) return;
+    // Where the human lands, in the middle of the cage, rising from there.
+    feedback->Burst(GetTransform()->TransformPoint({0, kCageHeight * 0.55f, 0}), "+1");
+    const Velora::GameManager* gm = Velora::GameManager::instance.Get();
+    if (gm != nullptr && gm->GetCurrentHuman() == 0) feedback->Confetti();
+  }
+  std::vector<Ref<Velora::Human>> landed_;
 };
 
 void AddCageCheer(GameObject* cage) {
@@ -610,6 +626,18 @@ void BuildObstacle(Transform* parent, const Obstacle& o) {
   box->SetSize(s);
 }
 
+Vector2 Footprint(const Obstacle& o) {
+  const Vector3 s = o.size;
+  switch (o.shape) {
+    case Obstacle::Shape::Tree:
+      return {s.x * 2.6f, s.z * 2.6f};  // Under the leaves.
+    case Obstacle::Shape::Wall:
+      return {s.x + 0.5f, s.z + 0.9f};  // A strip along its foot.
+    default:
+      return {s.x * 1.35f + 0.2f, s.z * 1.35f + 0.2f};
+  }
+}
+
 void BuildWater(Transform* parent, const WaterPatch& w) {
   GameObject* root = GameObject::Create("Water", parent);
   root->SetTag("Water");
@@ -650,6 +678,12 @@ void BuildVehicle(Transform* parent, const Vehicle& v) {
   auto* box = root->AddComponent<BoxCollider>();
   box->SetCenter({0, 0.8f, 0});
   box->SetSize({1.8f, 1.4f, 4.0f});
+  // The car's shadow rides with it, flat on the road.
+  GameObject* shade = GameObject::Create("Shadow", r);
+  PropShadows footprint;
+  footprint.Add({0, 0, 0}, {2.5f, 4.8f});
+  if (GameObject* quad = footprint.Build(shade->GetTransform()))
+    quad->GetTransform()->SetLocalPosition({0, 0, 0});
   auto* car = root->AddComponent<AutoMoveCar>();
   car->distance = v.distance;
   car->timeMove = v.timeMove;
@@ -786,6 +820,8 @@ GameObject* BuildClaw(Transform* parent, const HandStyle& style, Transform** gra
   wire->startObject = muzzle->GetTransform();
   wire->endObject = grabber->Find("Model/Cable End");
   root->SetLayerRecursively(LayerMask::kHand);
+  // Out over the level the claw's shadow runs over the ground ahead of it.
+  AddBlobShadow(grabber->GetGameObject(), 0.3f);
   auto* hand = root->AddComponent<Hand>();
   hand->hand = grabber;
   for (MeshRenderer* m : renderers)

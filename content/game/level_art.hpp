@@ -49,6 +49,10 @@ Velora::Human* BuildHuman(Engine::Transform* parent, const HumanSpot& spot);
 // humans inside, the drop point for the hand and the camera pose for caging.
 Cage* BuildCage(Engine::Transform* parent, const Engine::Vector3& position, float yaw);
 void BuildObstacle(Engine::Transform* parent, const Obstacle& obstacle);
+// The ground an obstacle's shadow covers (x, z across, in the obstacle's own turn).
+Engine::Vector2 Footprint(const Obstacle& obstacle);
+// The cage's floor is this wide on each side.
+inline constexpr float kCageSize = 3.0f;
 // A pond or the sea: tagged "Water", with a thin collider for the hand's ray.
 void BuildWater(Engine::Transform* parent, const WaterPatch& water);
 void BuildVehicle(Engine::Transform* parent, const Vehicle& vehicle);
@@ -97,6 +101,26 @@ Engine::GameObject* BuildClaw(Engine::Transform* parent, const HandStyle& style,
                               Engine::Transform** grabber = nullptr);
 // The same claw on a stand for home, inventory and shop (no cable, default layer).
 Engine::GameObject* BuildClawOnStand(Engine::Transform* parent, const HandStyle& style);
+
+// Soft shadows on the ground (level_shadows.cpp). A blob under `caster` that follows it, `radius`
+// across when its origin stands `restHeight` above the ground, smaller and fainter higher up.
+void AddBlobShadow(Engine::GameObject* caster, float radius, float restHeight = 0.0f);
+// The props' shadows: footprints gathered while a level is built, drawn as one mesh.
+class PropShadows {
+ public:
+  // A soft footprint `size` across (x, z) centred at `centre` (on the ground), turned by `yaw`.
+  void Add(const Engine::Vector3& centre, Engine::Vector2 size, float yaw = 0.0f);
+  // The mesh under `parent`; null when there is no footprint.
+  Engine::GameObject* Build(Engine::Transform* parent) const;
+
+ private:
+  struct Spot {
+    Engine::Vector3 centre;
+    Engine::Vector2 size;
+    float yaw;
+  };
+  std::vector<Spot> spots_;
+};
 
 // Sprites and textures, made once per process.
 std::shared_ptr<Engine::Sprite> Portrait(int kind);

@@ -88,8 +88,11 @@ GameObject* BuildLevel(const L::LevelLayout& authored, Transform* parent) {
 
   L::Art::BuildSky(r, l.sky, l.devicePosition, l.deviceYaw);
   L::Art::BuildGround(r, l.ground, l.groundSize);
-  for (const auto& o : l.obstacles)
+  L::Art::PropShadows shadows;
+  for (const auto& o : l.obstacles) {
     L::Art::BuildObstacle(r, o);
+    shadows.Add(o.position, L::Art::Footprint(o), o.yaw);
+  }
   for (const auto& w : l.water)
     L::Art::BuildWater(r, w);
   for (const auto& v : l.vehicles)
@@ -97,6 +100,8 @@ GameObject* BuildLevel(const L::LevelLayout& authored, Transform* parent) {
   for (const auto& s : l.stands)
     L::Art::BuildStands(r, s);
   L::Art::BuildCage(r, l.cagePosition, l.cageYaw);
+  shadows.Add(l.cagePosition, {L::Art::kCageSize + 0.8f, L::Art::kCageSize + 0.8f}, l.cageYaw);
+  shadows.Build(r);
   for (const auto& h : l.humans)
     L::Art::BuildHuman(r, h);
   return root;

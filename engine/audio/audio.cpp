@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+
+#include "engine/core/files.hpp"
 
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
@@ -64,7 +67,7 @@ AudioClip::~AudioClip() {
 uint32_t SilentAudioBackend::Start(const AudioClip& clip, float volume, bool loop) {
   if (clip.SampleCount() == 0 || clip.SampleRate() <= 0) return 0;
   const uint32_t id = nextId_++;
-  voices_.push_back({id, clip.Id(), clip.GetName(), clip.Length(), 0.0f, volume, loop});
+  voices_.push_back({id, clip.Id(), clip.GetName(), clip.Length(), 0.0f, volume, loop, &clip, 0.0});
   return id;
 }
 
@@ -84,7 +87,39 @@ bool SilentAudioBackend::IsPlaying(uint32_t voice) const {
                                    [voice](const Voice& v) { return v.id == voice; });
 }
 
+void SilentAudioBackend::StartRecording(int sampleRate) {
+  recordRate_ = std::max(1, sampleRate);
+  recording_.clear();
+  recordDue_ = 0.0;
+}
+
+void SilentAudioBackend::Mix(float seconds) {
+  recordDue_ += static_cast<double>(seconds) * recordRate_;
+  const auto count = static_cast<size_t>(recordDue_);
+  recordDue_ -= static_cast<double>(count);
+  const size_t from = recording_.size();
+  recording_.resize(from + count, 0.0f);
+  if (paused_) return;
+  for (Voice& v : voices_) {
+    if (v.clip == nullptr) continue;
+    const std::vector<int16_t>& pcm = v.clip->Samples();
+    const double step = static_cast<double>(v.clip->SampleRate()) / recordRate_;
+    const float gain = v.volume * master_ / 32768.0f;
+    for (size_t i = 0; i < count; ++i) {
+      auto at = static_cast<size_t>(v.cursor);
+      if (at >= pcm.size()) {
+        if (!v.loop) break;
+        v.cursor -= static_cast<double>(pcm.size());
+        at = static_cast<size_t>(v.cursor);
+      }
+      recording_[from + i] += pcm[at] * gain;
+      v.cursor += step;
+    }
+  }
+}
+
 void SilentAudioBackend::Update(float realDeltaSeconds) {
+  if (recordRate_ > 0) Mix(realDeltaSeconds);
   if (paused_) return;
   for (Voice& v : voices_)
     v.played += realDeltaSeconds;
@@ -97,6 +132,32 @@ void SilentAudioBackend::ReleaseClip(uint64_t clipId) {
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [clipId](const Voice& v) { return v.clipId == clipId; }),
                 voices_.end());
+}
+
+bool WriteWaveFile(const std::string& path, const std::vector<float>& samples, int sampleRate) {
+  std::string out;
+  auto put = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  const auto data = static_cast<uint32_t>(samples.size() * 2);
+  out += "RIFF";
+  put(36 + data, 4);
+  out += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(static_cast<uint32_t>(sampleRate), 4);
+  put(static_cast<uint32_t>(sampleRate) * 2, 4);
+  put(2, 2);
+  put(16, 2);
+  out += "data";
+  put(data, 4);
+  for (float v : samples) {
+    const float clipped = std::clamp(v, -1.0f, 1.0f);
+    put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(clipped * 32767.0f))), 2);
+  }
+  return Files::WriteAtomically(path, out);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,6 +82,9 @@ class SilentAudioBackend final : public IAudioBackend {
     float played = 0.0f;
     float volume;
     bool loop;
+    // For the recording: the clip (its voices go when it does) and where in it the mix is.
+    const AudioClip* clip = nullptr;
+    double cursor = 0.0;
   };
   const char* Name() const override { return "silent"; }
   uint32_t Start(const AudioClip& clip, float volume, bool loop) override;
@@ -98,12 +101,28 @@ class SilentAudioBackend final : public IAudioBackend {
   float MasterVolume() const { return master_; }
   bool Paused() const { return paused_; }
 
+  // From now on, mixes what would be heard into a recording at `sampleRate` samples a second:
+  // every voice at its volume times the master volume, nothing while paused (the time still
+  // passes), on the clock Update is given. Mono, 1 is full scale (sums may pass it).
+  void StartRecording(int sampleRate);
+  const std::vector<float>& Recording() const { return recording_; }
+  int RecordingRate() const { return recordRate_; }
+
  private:
+  void Mix(float seconds);
+
   std::vector<Voice> voices_;
+  std::vector<float> recording_;
+  int recordRate_ = 0;
+  double recordDue_ = 0.0;  // Samples owed to the recording, the fraction carried over.
   uint32_t nextId_ = 1;
   float master_ = 1.0f;
   bool paused_ = false;
 };
+
+// Writes mono `samples` (1 is full scale, clipped beyond) as a 16-bit PCM wave file; false when
+// it cannot be written.
+bool WriteWaveFile(const std::string& path, const std::vector<float>& samples, int sampleRate);
 
 class Audio {
  public:

@@ -47,9 +47,7 @@ bool SceneManager::UnloadScene(std::string_view name) {
   WorldState& s = detail::S();
   Scene* scene = GetSceneByName(name);
   if (scene == nullptr || scene == s.keptScene) return false;
-  std::vector<Ref<GameObject>> roots(scene->roots_.begin(), scene->roots_.end());
-  for (auto& r : roots)
-    if (GameObject* go = r.Get()) detail::DestroyNow(go);
+  CoreAccess::DestroyRootsNow(scene);
   if (s.activeScene == scene) s.activeScene = nullptr;
   auto& list = s.scenes;
   list.erase(
@@ -142,6 +140,16 @@ Scene* CoreAccess::BuildScene(const std::string& name) {
   return scene;
 }
 
+void CoreAccess::DestroyRootsNow(Scene* scene) {
+  for (int rounds = 0; !scene->roots_.empty() && rounds < 64; ++rounds) {
+    std::vector<QueuedDestroy> roots;
+    for (GameObject* go : scene->roots_)
+      roots.push_back({go, go->HandleSlot(), go->HandleGeneration()});
+    for (const QueuedDestroy& r : roots)
+      if (r.Alive()) detail::DestroyNow(r.object);
+  }
+}
+
 void CoreAccess::ActivateScene(Scene* scene, LoadSceneMode mode) {
   WorldState& s = detail::S();
   if (mode == LoadSceneMode::Single) {
@@ -149,11 +157,8 @@ void CoreAccess::ActivateScene(Scene* scene, LoadSceneMode mode) {
     std::vector<Scene*> old;
     for (auto& sc : s.scenes)
       if (sc.get() != scene && sc->loaded_ && !sc->keepAcrossLoads_) old.push_back(sc.get());
-    for (Scene* sc : old) {
-      std::vector<Ref<GameObject>> roots(sc->roots_.begin(), sc->roots_.end());
-      for (auto& r : roots)
-        if (GameObject* go = r.Get()) detail::DestroyNow(go);
-    }
+    for (Scene* sc : old)
+      DestroyRootsNow(sc);
     auto& list = s.scenes;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const auto& p) {

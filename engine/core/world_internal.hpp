@@ -220,6 +220,9 @@ struct CoreAccess {
   // Scene building and activation.
   static Scene* BuildScene(const std::string& name);
   static void ActivateScene(Scene* scene, LoadSceneMode mode);
+  // Every root of `scene` goes now, those already asked to go at the end of the frame too, and
+  // any that destruction callbacks make meanwhile: the scene is freed next, nothing may outlive it.
+  static void DestroyRootsNow(Scene* scene);
   static void EndBuild();
 };
 

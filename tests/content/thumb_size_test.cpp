@@ -1,5 +1,7 @@
 // Every button and switch on the game's screens is big enough for a thumb: at least 44 points on
-// a phone 360 points wide, i.e. 132 units of the 1080-wide reference layout.
+// a phone 360 points wide, i.e. 132 units of the 1080-wide reference layout; and every button
+// of the game's own (not the advertisements' stand-ins) answers a press by squashing or dipping
+// under the finger.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +14,7 @@
 #include "engine/ui/ui.hpp"
 #include "framework/core/ticker.hpp"
 #include "framework/debug/ads_mock_ui.hpp"
+#include "framework/ui/buttons.hpp"
 #include "game/dispatcher/event_dispatcher.hpp"
 #include "game/level/level_run.hpp"
 #include "game/level/ui_manager.hpp"
@@ -52,11 +55,12 @@ class ThumbSizeTest : public TestSupport::WorldTest {
     DataLocal::GameData::Data.reset();
     WorldTest::TearDown();
   }
-  // Each selectable under `root`, shown, laid out and measured in reference units.
-  void ExpectThumbSized(GameObject* root, const std::string& where) {
+  // Each selectable under `root`, shown, laid out and measured in reference units; the game's
+  // own buttons answer a press.
+  void ExpectThumbSized(GameObject* root, const std::string& where, bool ours = true) {
     for (Transform* t : root->GetComponentsInChildren<Transform>(true))
       t->GetGameObject()->SetActive(true);
-    Seconds(0.5f);  // Past the cards' spring into place.
+    Seconds(1.0f);  // Past the cards' spring into place (the win's waits for its confetti).
     Canvas::ForceUpdateCanvases();
     int checked = 0;
     for (Selectable* s : root->GetComponentsInChildren<Selectable>(true)) {
@@ -67,6 +71,11 @@ class ThumbSizeTest : public TestSupport::WorldTest {
                            root->GetTransform()->GetLossyScale().x;
       EXPECT_GE(size.x, kThumb - 0.5f) << where << ": " << s->GetName();
       EXPECT_GE(size.y, kThumb - 0.5f) << where << ": " << s->GetName();
+      if (ours && dynamic_cast<Button*>(s) != nullptr) {
+        EXPECT_TRUE(s->GetComponent<Quillmoor::UI::Buttons::ScaleButton>() != nullptr ||
+                    s->GetComponent<Quillmoor::UI::Buttons::RippleButton>() != nullptr)
+            << where << ": " << s->GetName() << " does not answer a press";
+      }
       ++checked;
     }
     EXPECT_GT(checked, 0) << where;
@@ -123,7 +132,7 @@ TEST_F(ThumbSizeTest, TheAdvertisementMockUpsButtonsAreThumbSized) {
   ASSERT_NE(rig.closeInterstitialButton, nullptr);
   ASSERT_NE(rig.completeButton, nullptr);
   ASSERT_NE(rig.cancelButton, nullptr);
-  ExpectThumbSized(canvas, "AdsMockUps");
+  ExpectThumbSized(canvas, "AdsMockUps", false);
 }
 
 }  // namespace

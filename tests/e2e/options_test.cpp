@@ -21,7 +21,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
        "--offline",  "--data-dir", "d",        "--log=l.txt", "--screenshot-dir",
        "shots",      "--script",   "s.jsonl",  "--content",   "c",
        "--demo",     "--crowd",    "2000", "--game-scene", "--dev-tools",
-       "--safe-area=0,132,0,102"});
+       "--safe-area=0,132,0,102", "--verbose"});
   ASSERT_EQ(r.error, "");
   const App::Options& o = r.options;
   EXPECT_TRUE(o.headless);
@@ -41,6 +41,7 @@ TEST(OptionsTest, ParsesEveryOptionInBothForms) {
   EXPECT_EQ(o.crowd, 2000);
   EXPECT_TRUE(o.gameScene);
   EXPECT_TRUE(o.devTools);
+  EXPECT_TRUE(o.verbose);
   ASSERT_TRUE(o.safeArea.has_value());
   EXPECT_EQ(*o.safeArea, (std::array<float, 4>{0, 132, 0, 102}));
 
@@ -89,6 +90,7 @@ TEST(OptionsTest, RefusesWhatItCannotUse) {
       {{"--safe-area", "0,132,0,102,5"}, "--safe-area needs LEFT,TOP,RIGHT,BOTTOM"},
       {{"--safe-area", "0,-1,0,0"}, "from 0 to 16384"},
       {{"--game-scene=1"}, "--game-scene takes no value"},
+      {{"--verbose=yes"}, "--verbose takes no value"},
       {{"--autoplay-skill", "off=2"},
        "--autoplay-skill: off needs a share from 0 to 1, not 'off=2'"},
       {{"--autoplay-skill", "offers=0.5,error=90"}, "error needs degrees from 0 to 45"},
@@ -165,6 +167,26 @@ TEST(GameProcessTest, TheRemoteConfigurationFileServesTheRunAndIsActiveFromTheNe
   ASSERT_TRUE(std::regex_search(second.output, m, budget)) << second.output;
   ASSERT_EQ(m[1], "2");
   EXPECT_EQ(std::stoi(m[2]), turns.unlimited.at(1)) << "the unlimited table's turns for map 2";
+}
+
+TEST(GameProcessTest, TheTerminalShowsWarningsAndTheLogFileKeepsEveryLine) {
+  TestSupport::TempDir data;
+  const std::vector<std::string> args = {"--headless", "--frames", "30", "--data-dir",
+                                         data.Path()};
+  TestSupport::GameRun quiet = TestSupport::RunGame(args);
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("Save data to:"), std::string::npos)
+      << "the save record's line stays off the terminal:\n"
+      << quiet.output;
+  const std::string log = Engine::Files::ReadAll(data.File("game.log")).value_or("");
+  EXPECT_NE(log.find("[info] Save data to: " + data.Path()), std::string::npos) << log;
+  EXPECT_NE(log.find("\"CurrentLevel\":1"), std::string::npos) << "the record's JSON is kept";
+
+  std::vector<std::string> loud = args;
+  loud.push_back("--verbose");
+  TestSupport::GameRun verbose = TestSupport::RunGame(loud);
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("Save data to:"), std::string::npos) << verbose.output;
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ TEST_F(ScreensRun, ANewPlayerGoesFromTheLaunchToLevelOneWinsItAndTakesTheCoinsHo
       "{\"tap\": \"btn_Attack\"}\n{\"wait\": 6.0}\n" +
       AimLeft(14.0f, 30.0f) +
       "{\"tap\": \"btn_Scope\"}\n{\"wait\": 0.9}\n{\"tap\": \"btn_Attack\"}\n"
-      "{\"wait_for\": \"OnClickBtnAdsXCoin\", \"timeout\": 20}\n{\"wait\": 0.5}\n"
+      // The result's card springs in after the confetti.
+      "{\"wait_for\": \"OnClickBtnAdsXCoin\", \"timeout\": 20}\n{\"wait\": 1.2}\n"
       "{\"tap\": \"OnClickBtnNoThanks\"}\n{\"wait\": 1.0}\n"
       "{\"tap\": \"OnClickBtnBackToHome\"}\n"
       // Home, where the first daily reward is waiting.

@@ -19,6 +19,7 @@
 #include "game/screens/audio_manager.hpp"
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -41,21 +42,31 @@ Quillmoor::RemoteConfig::Config* Remote(const char* key) {
   return Assets::Find<Quillmoor::RemoteConfig::Config>(key);
 }
 
-// Greys `button` out (pictures and label) while it cannot be used.
+// While `button` cannot be used: greys it out (pictures and label) and shows its badge, a
+// padlock with the level it opens at.
 class LockedLook : public Behaviour {
  public:
   Ref<Button> button;
   Ref<Quillmoor::UI::Buttons::GrayScaleButton> grey;
+  Ref<GameObject> badge;
+  Ref<Text> level;
+  // The level before the one it opens at (a remote value); none: no level is named.
+  Ref<Quillmoor::RemoteConfig::Config> unlockAfter;
   void LateUpdate() override {
     Button* b = button.Get();
     Quillmoor::UI::Buttons::GrayScaleButton* g = grey.Get();
     if (b == nullptr || g == nullptr) return;
     const bool locked = !b->IsInteractable();
+    if (GameObject* tag = badge.Get(); tag != nullptr && tag->ActiveSelf() != locked)
+      tag->SetActive(locked);
+    if (locked)
+      if (Text* t = level.Get(); t != nullptr && unlockAfter)
+        t->SetText("Level " + std::to_string(unlockAfter->Value().LongValue + 1));
     if (g->IsEnabled() != locked) g->SetEnabled(locked);
   }
 };
 
-void GreyWhileLocked(Button* button) {
+void GreyWhileLocked(Button* button, Quillmoor::RemoteConfig::Config* unlockAfter) {
   static const std::shared_ptr<Material> grey = [] {
     auto m = Material::Create("Grayscale", Color::White(), false);
     m->SetFloat(kGrayscaleProperty, 1.0f);
@@ -65,9 +76,29 @@ void GreyWhileLocked(Button* button) {
   auto* g = go->AddComponent<Quillmoor::UI::Buttons::GrayScaleButton>();
   g->grayScaleMat = grey;
   g->SetEnabled(false);
+  // Solid grey, not see-through: locked, not faded.
+  ColorBlock colors = button->GetColors();
+  colors.disabledColor = Color(0.85f, 0.85f, 0.88f, 1.0f);
+  button->SetColors(colors);
+  // Beside the button, not in it: the grey look and the squash leave it alone.
+  const RectTransform* rect = Ui::RectOf(go);
+  const Vector2 size = rect->GetSizeDelta();
+  GameObject* badge =
+      Ui::Placed("Locked", go->GetTransform()->GetParent(),
+                 rect->GetAnchoredPosition() + Vector2(size.x * 0.5f - 70, size.y * 0.5f + 4),
+                 {230, 68});
+  Ui::AddImage(badge, Ui::Palette::Ink, Rounded(34));
+  Picture("Padlock", badge->GetTransform(), {-78, 0}, {46, 46}, IconSprite(Icon::Lock),
+          Colors::Gold);
+  Text* level = Ui::AddLabel(Ui::Placed("Level", badge->GetTransform(), {22, 0}, {160, 60}),
+                             "Level", 36, Color::White(), true);
+  badge->SetActive(false);
   auto* watch = go->AddComponent<LockedLook>();
   watch->button = button;
   watch->grey = g;
+  watch->badge = badge;
+  watch->level = level;
+  watch->unlockAfter = unlockAfter;
 }
 
 // The first map's pointer: a finger pressed on the screen that sweeps side to side ("Drag")
@@ -111,6 +142,35 @@ class EchoText : public Behaviour {
     if (from != nullptr && to != nullptr && to->GetText() != from->GetText())
       to->SetText(from->GetText());
   }
+};
+
+// Hides `hidden` while `shown` is up, so two notes never say the same thing at once.
+class HideWhileShown : public Behaviour {
+ public:
+  Ref<GameObject> hidden, shown;
+  void LateUpdate() override {
+    GameObject* h = hidden.Get();
+    const GameObject* s = shown.Get();
+    if (h == nullptr) return;
+    const bool show = s == nullptr || !s->ActiveInHierarchy();
+    if (h->ActiveSelf() != show) h->SetActive(show);
+  }
+};
+
+// Steps out of sight (not out of play: its owner shows and hides it) while `to` is up, so one
+// lesson shows at a time. Needs a CanvasGroup beside it.
+class GiveWay : public Behaviour {
+ public:
+  Ref<GameObject> to;
+  void Awake() override { group_ = GetComponent<CanvasGroup>(); }
+  void LateUpdate() override {
+    const GameObject* other = to.Get();
+    const float alpha = other != nullptr && other->ActiveInHierarchy() ? 0.0f : 1.0f;
+    if (CanvasGroup* g = group_.Get(); g != nullptr && g->GetAlpha() != alpha) g->SetAlpha(alpha);
+  }
+
+ private:
+  Ref<CanvasGroup> group_;
 };
 
 // The inventory tutorial's words for its step: the news of the hand over home, then what to tap
@@ -187,6 +247,9 @@ GameObject* BuildScopeOverlay(Transform* hud) {
 void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   GameObject* hudRoot = Ui::Stretched("GameUI", canvas);
   hudRoot->SetActive(false);
+  // Out of the way while a result covers the level.
+  hudRoot->AddComponent<CanvasGroup>();
+  hudRoot->AddComponent<HudFader>();
   Transform* h = hudRoot->GetTransform();
   auto* hud = hudRoot->AddComponent<GameUI>();
   hud->m_AdsShowRewardedEvent = Shared<Ev::AdsShowRewardedEvent>(Channel::ShowRewarded);
@@ -245,21 +308,25 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
                                "", 38, Colors::Ink, true);
   // The pointer to the hint button: the second level shows it from the start, as its lesson, and
   // the hand device shows it after a while without a grab, so its words suit both moments.
-  // One line, wide enough for its text; the arrow at its left end points at the bulb.
-  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {445, 690}, {470, 110});
+  // One line, wide enough for its text, up and to the right of the bulb; the hand at its left
+  // end points down at the button's edge, clear of the bulb itself.
+  GameObject* hintTip = Anchored("m_TutorialHint", n, {0, 0}, {520, 770}, {470, 110});
   Ui::AddImage(hintTip, Color::White(), Rounded(40));
   Ui::AddLabel(Ui::Stretched("Label", hintTip->GetTransform()), "Tap for a hint!", 40, Colors::Ink,
                true);
-  GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, 135);
-  Ui::RectOf(arrow)->SetAnchoredPosition({-245, -40});
+  GameObject* arrow = Pointer("Arrow", hintTip->GetTransform(), 110, -45);
+  Ui::RectOf(arrow)->SetAnchoredPosition({-263, -58});
   hintTip->SetActive(false);
   hud->m_TutorialHint = hintTip;
+  hintTip->AddComponent<CanvasGroup>();
+  auto* giveWay = hintTip->AddComponent<GiveWay>();
 
   // While aiming through the scope.
   GameObject* scoped = Ui::Stretched("m_ScopeUI", h);
   hud->m_ScopeUI = scoped;
-  Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 1}, {0, -385}, {900, 80}),
-               "Tap the claw to fire", 50, Color::White(), true);
+  Text* fire = Ui::AddLabel(Anchored("Hint", scoped->GetTransform(), {0.5f, 1}, {0, -385},
+                                     {900, 80}),
+                            "Tap the claw to fire", 50, Color::White(), true);
   scoped->SetActive(false);
 
   // Scope and attack, over both sets. The device binds them; the HUD's tutorial listens too.
@@ -272,6 +339,10 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
       "btn_Attack", attackHolder->GetTransform(), {0, 0}, 260, Colors::Lose, Icon::Grab, hud,
       [hud] { hud->OnClickBtnAttack(); }, Press::Ripple);
   hud->btn_Attack = attack;
+  // A white rim sets the fire button off the claw behind it.
+  GameObject* rim = Ui::Placed("Rim", attack->GetTransform(), {0, 0}, {284, 284});
+  Ui::AddImage(rim, Color::White(), Ui::Circle());
+  rim->GetTransform()->SetSiblingIndex(1);  // Over the shadow, under the face.
 
   // The first level's tutorial: the tap hint over the attack button and the hand on the human.
   GameObject* tap = Anchored("m_TutorialTap", h, {1, 0}, {-210, 300}, {330, 330});
@@ -281,6 +352,10 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   Bubble("Note", tap->GetTransform(), {-60, 300}, {400, 110}, "Tap to grab!");
   tap->SetActive(false);
   hud->m_TutorialTap = tap;
+  // One instruction at a time: the tutorial's note says it while it shows.
+  auto* once = scoped->AddComponent<HideWhileShown>();
+  once->hidden = fire->GetGameObject();
+  once->shown = tap;
   GameObject* handUi = Pointer("m_HandUI", h, 150);
   handUi->SetActive(false);
   hud->m_HandUI = handUi;
@@ -295,6 +370,8 @@ void BuildHud(Velora::UIManager& ui, HoldHuman* device, Transform* canvas) {
   pointer->SetActive(false);
   ui.tutorialUI = pointer;
   ui.infinite = loop;
+  // A second level played on the first map shows both lessons: the first one's, then the hint's.
+  giveWay->to = loop;
   // Where the finger lands on the scope button: just above its top edge.
   GameObject* scopeSpot = Ui::Placed("pos_Scope", scopeHolder->GetTransform(), {0, 105}, {10, 10});
   ui.pos_Scope = scopeSpot->GetTransform();
@@ -358,7 +435,7 @@ HomeUI* BuildHomePanel(Velora::UIManager& ui, Transform* canvas) {
   home->btn_Inventory = LabelButton(
       "btn_Inventory", b, {240, -170}, {400, 150}, Colors::Ribbon, "Hands", home,
       [home] { home->OnClickBtnInventory(); }, IconSprite(Icon::Bag));
-  GreyWhileLocked(home->btn_Inventory.Get());
+  GreyWhileLocked(home->btn_Inventory.Get(), home->m_LevelUnlockFristHand.Get());
 
   // A developer's level picker, authored but kept hidden from players.
   GameObject* picker = Anchored("LevelPicker", p, {0.5f, 0.5f}, {0, 200}, {700, 150});
@@ -425,6 +502,14 @@ void BuildControllerScreens(Velora::UIManager& ui, HoldHuman* device, Transform*
   BuildPopupStack(ui, root);
   BuildInventoryTutorial(ui, home, root);
   ui.m_Canvas1 = Ui::CanvasRoot("LoadingCanvas", kLoadingSortingOrder, root)->GetTransform();
+  // The loading sky fades off each new scene, the launch screen's too (the game manager is made
+  // as home opens after it).
+  GameObject* veil = Ui::Stretched("ScreenVeil", ui.m_Canvas1.Get());
+  Ui::AddImage(veil, Color::White(), Ui::SkyGradient());
+  auto* fade = veil->AddComponent<ScreenVeil>();
+  fade->panels = ui.m_Canvas1;
+  fade->coveredAtStart = true;
+  BuildLevelFeedback(root);
   BuildAudioManager(root);
 
   ui.m_SettingUI = Template::Find(kSettingUI);

@@ -21,6 +21,7 @@
 #include "game/screens/game_ui.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/result_popups.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -129,6 +130,7 @@ GameObject* BuildSettings(Transform* parent) {
 
 GameObject* BuildRating(Transform* parent) {
   GameObject* root = PopupRoot(kRatingUI, parent);
+  root->AddComponent<HudCover>();  // It comes after a level, in the result's place.
   auto* ui = root->AddComponent<RatingUI>();
   ui->m_AnalyticsLogEvent = Analytics();
   ui->isRateApp = Shared<Quillmoor::Variables::BooleanVariable>(kIsRateApp);
@@ -202,10 +204,20 @@ GameObject* BuildDailyReward(Transform* parent) {
       tint = Color::FromHex(0xff5fa2);
     }
     Picture("Icon", d, {last ? -220.0f : 0.0f, last ? 0.0f : 6.0f}, {120, 120}, icon, tint);
+    const bool hand = days[i].indexHand != -1;
     day->txt_Coin = Ui::AddLabel(
-        Ui::Placed("txt_Coin", d, {last ? 90.0f : 0.0f, last ? 0.0f : -daySize.y * 0.5f + 46},
+        Ui::Placed("txt_Coin", d,
+                   {last ? 90.0f : 0.0f, last ? (hand ? 22.0f : 0.0f) : -daySize.y * 0.5f + 46},
                    {last ? 520.0f : daySize.x, 70}),
         "", last ? 56 : 36, Colors::Ink, true);
+    // The day's text names its coins; its hand is said beside them.
+    if (hand) {
+      GameObject* tag = Ui::Placed("HandTag", d, last ? Vector2(90, -48) : Vector2(58, -38),
+                                   last ? Vector2(300, 58) : Vector2(150, 48));
+      Ui::AddImage(tag, Colors::Ribbon, Rounded(24));
+      Ui::AddLabel(Ui::Stretched("Label", tag->GetTransform()), last ? "+ a new hand" : "+ Hand",
+                   last ? 36 : 30, Color::White(), true);
+    }
     GameObject* done = Ui::Stretched("finishReward", d);
     Ui::AddImage(done, Color(0.12f, 0.08f, 0.3f, 0.62f), Rounded(36));
     Picture("Tick", done->GetTransform(), {0, 0}, {130, 130}, IconSprite(Icon::Check), Colors::Go);
@@ -255,6 +267,7 @@ Slider* Needle(Transform* parent, Vector2 position) {
 
 GameObject* BuildReward(Transform* parent) {
   GameObject* root = PopupRoot(kPopUpReward, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<PopUpReward>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AdsShowInterstitial = Shared<Ev::Event>(Channel::ShowInterstitial);
@@ -265,15 +278,24 @@ GameObject* BuildReward(Transform* parent) {
   ui->txt_Coin = CoinChip("CoinChip", r, {0, 830}, "txt_Coin", Colors::HudChip.WithAlpha(1.0f));
   const Vector2 size{960, 1420};
 
-  // The win.
+  // The win. Its content hangs from the card's top edge, so the card can close up under the
+  // buttons once the offer is settled.
   GameObject* win = Ui::Stretched("m_Win", r);
   ui->m_Win = win;
-  Transform* w = Card("Card", win->GetTransform(), {0, -40}, size)->GetTransform();
+  GameObject* winCard = Card("Card", win->GetTransform(), {0, -40}, size);
+  // Confetti and the fanfare first; then the card springs in.
+  DelayEntrance(winCard, 0.55f);
+  GameObject* content = Ui::Node("Content", winCard->GetTransform());
+  RectTransform* contentRect = Ui::RectOf(content);
+  contentRect->SetAnchors({0.5f, 1}, {0.5f, 1});
+  contentRect->SetPivot({0.5f, 1});
+  contentRect->SetAnchoredPosition({0, 0});
+  contentRect->SetSizeDelta(size);
+  Transform* w = content->GetTransform();
   Ribbon(w, size.y, "Level Complete!", Colors::Win);
-  Picture("RewardCoin", w, {-120, 540}, {110, 110}, CoinSprite());
-  ui->txt_CoinRewardWin = Ui::AddLabel(Ui::Placed("txt_CoinRewardWin", w, {70, 540}, {300, 110}),
-                                       "0", 88, Colors::Ink, true, TextAnchor::MiddleLeft);
-  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 380}, {200, 200});
+  ui->txt_CoinRewardWin =
+      CoinAmount("Reward", w, {0, 535}, 110, "txt_CoinRewardWin", 88, Colors::Ink);
+  GameObject* skin = Ui::Placed("img_NewSkin", w, {0, 360}, {200, 200});
   ui->img_NewSkin = Ui::AddImage(skin, Color::White(), Ui::ClawLogo());
   ui->img_NewSkin->SetPreserveAspect(true);
   Image* mask =
@@ -284,7 +306,7 @@ GameObject* BuildReward(Transform* parent) {
   mask->SetPreserveAspect(true);
   ui->img_Mask = mask;
   ui->txt_Process =
-      Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -160}, {600, 70}),
+      Ui::AddLabel(Ui::Placed("txt_Process", skin->GetTransform(), {0, -140}, {600, 70}),
                    "Loading 0%", 46, Colors::InkSoft, true);
   // Says what is loading: the next hand, filling in level by level.
   GameObject* tag = Ui::Placed("NextHandTag", skin->GetTransform(), {165, 70}, {230, 60});
@@ -294,17 +316,16 @@ GameObject* BuildReward(Transform* parent) {
   GameObject* plus = Ui::Placed("m_PlusCoin", w, {0, -240}, {960, 700});
   ui->m_PlusCoin = plus;
   Transform* p = plus->GetTransform();
-  ui->ratioCoin = Needle(p, {0, 190});
-  Picture("OfferCoin", p, {-110, -40}, {90, 90}, CoinSprite());
-  ui->m_txtCoinAds = Ui::AddLabel(Ui::Placed("m_txtCoinAds", p, {60, -40}, {260, 100}), "0", 76,
-                                  Colors::Video, true, TextAnchor::MiddleLeft);
+  ui->ratioCoin = Needle(p, {0, 200});
+  ui->m_txtCoinAds = CoinAmount("Offer", p, {0, -55}, 90, "m_txtCoinAds", 76, Colors::Video);
   LabelButton(
-      "OnClickBtnAdsXCoin", p, {0, -180}, {560, kButtonHeight}, Colors::Video, "Claim", ui,
+      "OnClickBtnAdsXCoin", p, {0, -190}, {560, kButtonHeight}, Colors::Video, "Claim", ui,
       [ui] { ui->OnClickBtnAdsXCoin(); }, IconSprite(Icon::Video));
-  TextButton("OnClickBtnNoThanks", p, {0, -320}, "No, thanks", ui,
+  TextButton("OnClickBtnNoThanks", p, {0, -345}, "No, thanks", ui,
              [ui] { ui->OnClickBtnNoThanks(); });
 
-  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -160}, {960, 500});
+  // Once settled, right under the progress to the next hand.
+  GameObject* next = Ui::Placed("m_NoThanks", w, {0, -20}, {960, 420});
   ui->m_NoThanks = next;
   LabelButton(
       "OnClickBtnNextMap", next->GetTransform(), {0, 60}, {600, kButtonHeight + 10}, Colors::Go,
@@ -314,7 +335,7 @@ GameObject* BuildReward(Transform* parent) {
       ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   next->SetActive(false);
 
-  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -160}, {960, 500});
+  GameObject* gift = Ui::Placed("m_NoThank1", w, {0, -20}, {960, 420});
   ui->m_NoThank1 = gift;
   Label("GiftNote", gift->GetTransform(), {0, 110}, {860, 120},
         "A new hand is waiting for you at home!", 46, Colors::Ribbon, true);
@@ -322,6 +343,8 @@ GameObject* BuildReward(Transform* parent) {
       "OnClickBtnBackToHome", gift->GetTransform(), {0, -60}, {600, kButtonHeight + 10}, Colors::Go,
       "Go Home", ui, [ui] { ui->OnClickBtnBackToHome(); }, IconSprite(Icon::Home));
   gift->SetActive(false);
+  // The settled card ends a margin below its lowest button.
+  ShrinkWhenHidden(winCard, plus, size.y - 410);
 
   // The loss.
   GameObject* lose = Ui::Stretched("m_Lose", r);
@@ -331,9 +354,8 @@ GameObject* BuildReward(Transform* parent) {
   Ribbon(l, loseSize.y, "Level Failed", Colors::Lose);
   Picture("Claw", l, {0, 250}, {220, 220}, Ui::ClawLogo(), Colors::Quiet);
   Label("Note", l, {0, 90}, {860, 80}, "So close! Your reward:", 48, Colors::InkSoft, true);
-  Picture("RewardCoin", l, {-100, -20}, {100, 100}, CoinSprite());
-  ui->txt_CoinRewardLose = Ui::AddLabel(Ui::Placed("txt_CoinRewardLose", l, {70, -20}, {260, 100}),
-                                        "0", 80, Colors::Ink, true, TextAnchor::MiddleLeft);
+  ui->txt_CoinRewardLose =
+      CoinAmount("Reward", l, {0, -20}, 100, "txt_CoinRewardLose", 80, Colors::Ink);
   LabelButton("OnClickBtnRetry", l, {0, -200}, {600, kButtonHeight + 10}, Colors::Go, "Retry", ui,
               [ui] { ui->OnClickBtnRetry(); });
   LabelButton(
@@ -346,6 +368,7 @@ GameObject* BuildReward(Transform* parent) {
 
 GameObject* BuildMoreChance(Transform* parent) {
   GameObject* root = PopupRoot(kMoreChanceUI, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<MoreChanceUI>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
@@ -368,6 +391,7 @@ GameObject* BuildMoreChance(Transform* parent) {
 
 GameObject* BuildNewHand(Transform* parent) {
   GameObject* root = PopupRoot(kNewHandUI, parent);
+  root->AddComponent<HudCover>();
   auto* ui = root->AddComponent<NewHandUI>();
   ui->m_AdsShowRewardedEvent = Rewarded();
   ui->m_AnalyticsLogEvent = Analytics();
@@ -377,8 +401,8 @@ GameObject* BuildNewHand(Transform* parent) {
   ui->m_NewHand = offer;
   Transform* o = Card("Card", offer->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(o, size.y, "New Hand!", Colors::Win);
-  Picture("Glow", o, {0, 200}, {480, 480}, Ui::Circle(), Color::FromHex(0xfff0b3));
-  ui->img_AvatarHand = Picture("img_AvatarHand", o, {0, 200}, {380, 380}, Ui::ClawLogo());
+  Picture("Glow", o, {0, 225}, {440, 440}, Ui::Circle(), Color::FromHex(0xfff0b3));
+  ui->img_AvatarHand = Picture("img_AvatarHand", o, {0, 225}, {350, 350}, Ui::ClawLogo());
   Label("Offer", o, {0, -90}, {820, 130}, "Watch a video to add it\nto your collection", 50,
         Colors::Ink, true);
   LabelButton(
@@ -391,8 +415,8 @@ GameObject* BuildNewHand(Transform* parent) {
   ui->m_NewHanFree = free;
   Transform* f = Card("Card", free->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(f, size.y, "A Free Hand!", Colors::Go);
-  Picture("Glow", f, {0, 200}, {480, 480}, Ui::Circle(), Color::FromHex(0xd4f7e2));
-  Picture("Avatar", f, {0, 200}, {380, 380}, HandPicture(1),
+  Picture("Glow", f, {0, 225}, {440, 440}, Ui::Circle(), Color::FromHex(0xd4f7e2));
+  Picture("Avatar", f, {0, 225}, {350, 350}, HandPicture(1),
           HandPicture(1) == Ui::ClawLogo() ? Colors::Ribbon : Color::White());
   Label("Note", f, {0, -90}, {820, 130}, "A brand-new hand is yours.\nFind it in your inventory!",
         50, Colors::Ink, true);
@@ -408,8 +432,8 @@ GameObject* BuildBonusCoin(Transform* parent) {
   const Vector2 size{900, 940};
   Transform* c = Card("Card", root->GetTransform(), {0, 0}, size)->GetTransform();
   Ribbon(c, size.y, "Free Coins", Colors::Win);
-  Picture("Coin", c, {0, 210}, {240, 240}, CoinSprite());
-  ui->txt_CoinBonus = Label("txt_CoinBonus", c, {0, 40}, {600, 110}, "0", 96, Colors::Video, true);
+  Picture("Coin", c, {0, 228}, {230, 230}, CoinSprite());
+  ui->txt_CoinBonus = Label("txt_CoinBonus", c, {0, 40}, {600, 130}, "0", 96, Colors::Video, true);
   ui->txt_Content = Label("txt_Content", c, {0, -70}, {820, 80}, "", 46, Colors::Ink, true);
   ui->btn_Ads = LabelButton(
       "btn_Ads", c, {0, -220}, {600, kButtonHeight + 10}, Colors::Video, "Watch", ui, [] {},
@@ -424,6 +448,8 @@ GameObject* BuildLoading(Transform* parent) {
   Image* sky = Ui::AddImage(root, Color::White(), Ui::SkyGradient());
   sky->SetRaycastTarget(true);  // Nothing below is tapped while a scene loads.
   auto* ui = root->AddComponent<LoadingSceneUI>();
+  root->AddComponent<CanvasGroup>();
+  root->AddComponent<FadeInGroup>();  // Over the scene it leaves; the veil fades off the next.
   Transform* r = root->GetTransform();
   Picture("LogoGlow", r, {0, 160}, {560, 560}, Ui::Circle(), Color::White().WithAlpha(0.1f));
   ui->logo =

@@ -11,6 +11,7 @@
 
 #include "engine/tween/tween.hpp"
 #include "framework/ui/buttons.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -366,6 +367,7 @@ GameObject* PopupRoot(const std::string& name, Transform* parent) {
   GameObject* root = Ui::Stretched(name, parent);
   Image* dim = Ui::AddImage(Ui::Stretched("Backdrop", root->GetTransform()), Colors::Dim);
   dim->SetRaycastTarget(true);  // The screen below takes no taps while a popup is up.
+  dim->GetGameObject()->AddComponent<FadeInGraphic>();
   return root;
 }
 
@@ -375,10 +377,27 @@ namespace {
 // tap, so the short animation never lets a tap through.
 class PopIn : public Behaviour {
  public:
+  float delay = 0.0f;  // Seconds (real time) the card waits, out of sight, before it springs.
   void OnEnable() override {
     Transform* t = GetTransform();
     Tweens::Kill(this, false);
-    t->SetLocalScale(Vector3::One() * 0.86f);
+    t->SetLocalScale(delay > 0.0f ? Vector3::Zero() : Vector3::One() * 0.86f);
+    if (delay > 0.0f) {
+      // From small, with more spring: an entrance that has been waited for.
+      Ref<PopIn> self = this;
+      Tweens::Delay(delay, [self] {
+        if (!self) return;
+        Transform* tt = self->GetTransform();
+        tt->SetLocalScale(Vector3::One() * 0.5f);
+        TweenShortcuts::Scale(tt, 1.0f, 0.32f)
+            .SetEase(Ease::OutBack)
+            .SetUnscaled(true)
+            .SetTarget(self.Get());
+      })
+          .SetUnscaled(true)
+          .SetTarget(this);
+      return;
+    }
     TweenShortcuts::Scale(t, 1.0f, 0.22f).SetEase(Ease::OutBack).SetUnscaled(true).SetTarget(this);
   }
   void OnDisable() override {
@@ -399,6 +418,67 @@ GameObject* Card(const std::string& name, Transform* parent, Vector2 position, V
   Image* face = Ui::AddImage(card, color, Rounded(56));
   face->SetRaycastTarget(true);
   return card;
+}
+
+namespace {
+
+// Closes a card up from the bottom (its top edge stays) once `watch` has been hidden.
+class CloseUp : public Behaviour {
+ public:
+  Ref<GameObject> watch;
+  Ref<RectTransform> shadow;
+  float height = 0.0f;
+  void LateUpdate() override {
+    GameObject* w = watch.Get();
+    if (w == nullptr || done_) return;
+    if (w->ActiveSelf()) {
+      seen_ = true;
+      return;
+    }
+    if (!seen_) return;
+    done_ = true;
+    for (RectTransform* rt : {static_cast<RectTransform*>(GetTransform()), shadow.Get()}) {
+      if (rt == nullptr) continue;
+      Ref<RectTransform> ref = rt;
+      const Vector2 size = rt->GetSizeDelta();
+      const Vector2 at = rt->GetAnchoredPosition();
+      const float drop = size.y - height;
+      Tweens::Value(0.0f, 1.0f, 0.25f,
+                    [ref, size, at, drop](float p) {
+                      if (!ref) return;
+                      ref->SetSizeDelta({size.x, size.y - drop * p});
+                      ref->SetAnchoredPosition({at.x, at.y + drop * 0.5f * p});
+                    })
+          .SetEase(Ease::OutQuad)
+          .SetUnscaled(true)
+          .SetTarget(this);
+    }
+  }
+
+ private:
+  bool seen_ = false;
+  bool done_ = false;
+};
+
+Transform* ShadowOf(GameObject* card) {
+  Transform* parent = card->GetTransform()->GetParent();
+  return parent != nullptr ? parent->Find(card->GetName() + "Shadow") : nullptr;
+}
+
+}  // namespace
+
+void ShrinkWhenHidden(GameObject* card, GameObject* watch, float height) {
+  auto* close = card->AddComponent<CloseUp>();
+  close->watch = watch;
+  if (Transform* shadow = ShadowOf(card)) close->shadow = static_cast<RectTransform*>(shadow);
+  close->height = height;
+}
+
+void DelayEntrance(GameObject* card, float seconds) {
+  Transform* shadow = ShadowOf(card);
+  for (GameObject* go : {card, shadow != nullptr ? shadow->GetGameObject() : nullptr})
+    if (go != nullptr)
+      if (auto* pop = go->GetComponent<PopIn>()) pop->delay = seconds;
 }
 
 Text* Ribbon(Transform* card, float cardHeight, const std::string& title, const Color& color) {
@@ -465,6 +545,11 @@ Button* IconButton(const std::string& name, Transform* parent, Vector2 position,
   Picture("Icon", t, {0, 0}, {size * 0.58f, size * 0.58f}, IconSprite(icon));
   Button* button = AddButton(go, owner, std::move(onClick), press);
   button->SetTargetGraphic(face);
+  // Not usable yet (the first level's fire and hint): solid and only darker, never see-through
+  // over the claw and the scene behind it.
+  ColorBlock colors = button->GetColors();
+  colors.disabledColor = Color(0.62f, 0.6f, 0.66f, 1.0f);
+  button->SetColors(colors);
   return button;
 }
 
@@ -488,8 +573,25 @@ Text* CoinChip(const std::string& name, Transform* parent, Vector2 position,
   GameObject* go = Ui::Placed(name, parent, position, {330, 104});
   Ui::AddImage(go, chip, Rounded(52));
   Picture("CoinIcon", go->GetTransform(), {-115, 0}, {96, 96}, CoinSprite());
-  return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {40, 0}, {220, 96}), "0", 56,
+  return Ui::AddLabel(Ui::Placed(textName, go->GetTransform(), {52, 0}, {210, 96}), "0", 56,
                       Color::White(), true, TextAnchor::MiddleLeft);
+}
+
+Text* CoinAmount(const std::string& name, Transform* parent, Vector2 position, float height,
+                 const std::string& textName, float fontSize, const Color& color) {
+  GameObject* row = Ui::Placed(name, parent, position, {900, height});
+  auto* layout = row->AddComponent<HorizontalLayoutGroup>();
+  layout->SetSpacing(height * 0.16f);
+  layout->SetChildAlignment(TextAnchor::MiddleCenter);
+  layout->SetChildControlWidth(true);
+  layout->SetChildForceExpandWidth(false);
+  layout->SetChildForceExpandHeight(false);
+  Image* coin = Picture("Coin", row->GetTransform(), {0, 0}, {height, height}, CoinSprite());
+  auto* size = coin->GetGameObject()->AddComponent<LayoutElement>();
+  size->preferredWidth = height;
+  size->Changed();
+  return Ui::AddLabel(Ui::Placed(textName, row->GetTransform(), {0, 0}, {10, height}), "0",
+                      fontSize, color, true);
 }
 
 Toggle* Switch(const std::string& name, Transform* parent, Vector2 position) {

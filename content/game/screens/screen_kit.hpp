@@ -71,6 +71,11 @@ Engine::GameObject* PopupRoot(const std::string& name, Engine::Transform* parent
 Engine::GameObject* Card(const std::string& name, Engine::Transform* parent,
                          Engine::Vector2 position, Engine::Vector2 size,
                          const Engine::Color& color = Colors::Card);
+// The card (made by Card) and its shadow wait `seconds` before they spring in, each time shown.
+void DelayEntrance(Engine::GameObject* card, float seconds);
+// Once `watch` has been shown and is hidden again, the card (and its shadow) closes up from the
+// bottom to `height`, its top edge staying where it is. Its content should hang from the top.
+void ShrinkWhenHidden(Engine::GameObject* card, Engine::GameObject* watch, float height);
 // A ribbon with a bold title, across the top edge of `card`.
 Engine::Text* Ribbon(Engine::Transform* card, float cardHeight, const std::string& title,
                      const Engine::Color& color = Colors::Ribbon);
@@ -105,6 +110,11 @@ Engine::Button* TextButton(const std::string& name, Engine::Transform* parent,
 // A coin balance chip: a coin and a number; returns the number's text (named `textName`).
 Engine::Text* CoinChip(const std::string& name, Engine::Transform* parent, Engine::Vector2 position,
                        const std::string& textName, const Engine::Color& chip = Colors::HudChip);
+// A coin and an amount side by side, centred together at `position` whatever the amount's
+// width, so the coin never covers a digit; returns the amount's text (named `textName`).
+Engine::Text* CoinAmount(const std::string& name, Engine::Transform* parent,
+                         Engine::Vector2 position, float height, const std::string& textName,
+                         float fontSize, const Engine::Color& color);
 // An on/off switch named `name`: its first child is the off look, shown while it is off.
 Engine::Toggle* Switch(const std::string& name, Engine::Transform* parent,
                        Engine::Vector2 position);

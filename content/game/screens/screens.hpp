@@ -16,6 +16,7 @@ class AudioManager;
 class HoldHuman;
 
 namespace Velora {
+class LevelFeedback;
 class UIManager;
 }
 
@@ -32,6 +33,9 @@ inline constexpr const char* kBonusCoinUI = "BonusCoinUI";
 inline constexpr const char* kLoadingSceneUI = "LoadingSceneUI";
 inline constexpr const char* kHumanUI = "HumanUI";
 inline constexpr const char* kCoinIcon = "CoinIcon";
+inline constexpr const char* kSpark = "Spark";
+inline constexpr const char* kPlusOne = "PlusOne";
+inline constexpr const char* kConfetti = "Confetti";
 inline constexpr const char* kInventoryUI = "InventoryUI";
 inline constexpr const char* kHandInventoryUI = "HandInventoryUI";
 inline constexpr const char* kRenameHandUI = "RenameHandUI";
@@ -73,6 +77,10 @@ Engine::GameObject* CornerChip(Engine::Transform* screen, Engine::Text** text);
 // The game manager's popup stack (the rating question, a level run's result) on its own canvas
 // under `root`; the controller initialises it when it starts.
 void BuildPopupStack(Velora::UIManager& ui, Engine::Transform* root);
+
+// The level's feedback (sparks and "+1" at the cage, the win's confetti, the miss's jolt) on its
+// own canvas under `root`, over the popups.
+Velora::LevelFeedback* BuildLevelFeedback(Engine::Transform* root);
 
 // The audio manager with every sound, on a new object under `parent`.
 AudioManager* BuildAudioManager(Engine::Transform* parent);

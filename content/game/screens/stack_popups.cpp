@@ -12,6 +12,7 @@
 #include "game/level/ui_manager.hpp"
 #include "game/screens/home_popups.hpp"
 #include "game/screens/level_run_popups.hpp"
+#include "game/screens/transitions.hpp"
 
 namespace Content::Game::Screens {
 
@@ -72,6 +73,7 @@ Quillmoor::Scripts::DataType::StringFormat* Format(const char* name, const char*
 GameObject* BuildLevelRunResult(Transform* parent) {
   Transform* g = nullptr;
   auto* popup = StackPopup<LevelRunResultPopup>(kLevelRunResult, parent, &g);
+  popup->GetGameObject()->AddComponent<HudCover>();
   popup->m_TitleWon = Format("LevelRunWon", "Level {0} complete!");
   popup->m_TitleLost = Format("LevelRunLost", "Level {0} failed");
   const Vector2 size{920, 900};
@@ -80,10 +82,8 @@ GameObject* BuildLevelRunResult(Transform* parent) {
   // The reward, from which the coins fly into the balance above it.
   GameObject* reward = Ui::Placed("Reward", c, {0, -20}, {360, 130});
   Ui::AddImage(reward, Colors::Gold.WithAlpha(0.25f), Rounded(60));
-  Picture("Coin", reward->GetTransform(), {-95, 0}, {100, 100}, CoinSprite());
   popup->txt_Reward =
-      Ui::AddLabel(Ui::Placed("txt_Reward", reward->GetTransform(), {45, 0}, {200, 110}), "+0", 64,
-                   Colors::Ink, true, TextAnchor::MiddleLeft);
+      CoinAmount("Amount", reward->GetTransform(), {0, 0}, 100, "txt_Reward", 64, Colors::Ink);
   popup->txt_Coin = CoinChip("CoinChip", c, {0, 230}, "txt_Coin", Colors::HudChip.WithAlpha(1));
   GameObject* chip = popup->txt_Coin->GetTransform()->GetParent()->GetGameObject();
   auto* target = chip->AddComponent<Quillmoor::Scripts::Common::FlyCoinTarget>();

@@ -14,6 +14,7 @@
 #include "engine/core/core.hpp"
 #include "engine/ui/ui.hpp"
 #include "framework/events/events.hpp"
+#include "framework/ui/buttons.hpp"
 #include "game/workshop/choose_maker_ui.hpp"
 #include "game/workshop/clear.hpp"
 #include "game/workshop/connect_hand.hpp"
@@ -81,6 +82,7 @@ ButtonSticker* ItemButton(const std::string& name, Transform* parent, int id,
   picture->SetRaycastTarget(true);
   auto* button = go->AddComponent<Button>();
   button->SetTargetGraphic(picture);
+  go->AddComponent<Quillmoor::UI::Buttons::RippleButton>()->scale = 0.92f;  // Dips under a finger.
 
   // The price badge fits under the button, so neighbours' badges never touch.
   const float badge = std::min(150.0f, size * 0.82f), k = badge / 150.0f;

@@ -1,9 +1,12 @@
-// Audio sources on the silent backend: overlapping one-shots, play and stop, loops, volume.
+// Audio sources on the silent backend: overlapping one-shots, play and stop, loops, volume; its
+// recording of what would be heard, and the wave file it is written to.
 #include "engine/audio/audio.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include "engine/core/files.hpp"
 
 #include "tests/support/world_fixture.hpp"
 
@@ -113,6 +116,43 @@ TEST_F(AudioTest, EmptyClipsAndDestroyedSourcesLeaveNothingSounding) {
   Object::Destroy(source->GetGameObject());
   Frames(1);
   EXPECT_TRUE(silent->Voices().empty());
+}
+
+TEST_F(AudioTest, TheRecordingMixesEachVoiceAtItsVolumeAndPausesWithTheListener) {
+  silent->StartRecording(1000);  // The tones' own rate: a sample each.
+  source->SetVolume(0.5f);
+  source->PlayOneShot(Tone("low", 0.1f));       // 100 / 32768 at half volume...
+  source->PlayOneShot(Tone("high", 0.05f), 2);  // ... and twice that for half as long.
+  AudioListener::SetVolume(0.5f);
+  World().RunFrames(1, 10.0f);  // 100 samples.
+  AudioListener::SetPause(true);
+  World().RunFrames(1, 10.0f);  // 100 of silence; the voices wait.
+  AudioListener::SetPause(false);
+  AudioListener::SetVolume(1.0f);
+  World().RunFrames(1, 10.0f);
+  const std::vector<float>& r = silent->Recording();
+  ASSERT_EQ(r.size(), 300u);
+  const float unit = 100.0f / 32768.0f * 0.5f;
+  EXPECT_NEAR(r[0], unit * 0.5f * 3, 1e-6f) << "both, under the listener's half volume";
+  EXPECT_NEAR(r[49], unit * 0.5f * 3, 1e-6f);
+  EXPECT_NEAR(r[50], unit * 0.5f, 1e-6f) << "the short one is over";
+  EXPECT_NEAR(r[150], 0.0f, 1e-9f) << "paused";
+  EXPECT_NEAR(r[250], 0.0f, 1e-9f) << "the clip ended before the pause";
+
+  // As a wave file: 16-bit mono, full scale 32767, clipped beyond.
+  const std::string path = dir_.File("sound.wav");
+  ASSERT_TRUE(WriteWaveFile(path, {0.0f, 0.5f, -1.0f, 2.0f}, 22050));
+  const std::string wav = Files::ReadAll(path).value_or("");
+  ASSERT_EQ(wav.size(), 44u + 8u);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  auto sample = [&wav](int i) {
+    return static_cast<int16_t>(static_cast<uint8_t>(wav[44 + 2 * i]) |
+                                static_cast<uint8_t>(wav[45 + 2 * i]) << 8);
+  };
+  EXPECT_EQ(sample(1), 16384);
+  EXPECT_EQ(sample(2), -32767);
+  EXPECT_EQ(sample(3), 32767);
 }
 
 }  // namespace
