@@ -12,6 +12,7 @@
 #include "content/humans/human_models.hpp"
 #include "engine/core/asset.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/png_codec.hpp"
 #include "framework/utils/json_field.hpp"
 #include "game/baked_animation/transform_to_texture.hpp"
 
@@ -87,8 +88,11 @@ const Loaded& Load(int kind) {
   if (!ParseClipList(*json, &list, &error)) return fail(listName + ": " + error);
   std::optional<std::string> png = Data::BakedFile(list.texture);
   if (!png) return fail(list.texture + " is missing");
-  std::shared_ptr<Texture2D> planes = Texture2D::Decode(*png, &error);
-  std::shared_ptr<Texture2D> texture = planes ? PositionsFromPlanes(*planes, &error) : nullptr;
+  // Straight from the decoder's picture: no texture of the planes is made on the way.
+  std::optional<Png::Image> planes = Png::Decode(*png, Texture2D::kMaxDimension, &error);
+  std::shared_ptr<Texture2D> texture =
+      planes ? PositionsFromPlanes(planes->rgba.get(), planes->width, planes->height, &error)
+             : nullptr;
   if (!texture) return fail(list.texture + ": " + error);
   if (!Check(list, model, *texture, &error)) return fail(error);
   texture->filter = FilterMode::Point;
@@ -144,21 +148,26 @@ std::shared_ptr<Texture2D> PositionPlanes(const Texture2D& positions) {
   return planes;
 }
 
-std::shared_ptr<Texture2D> PositionsFromPlanes(const Texture2D& planes, std::string* error) {
-  const int w = planes.Width(), h = planes.Height() / 3;
-  if (h == 0 || planes.Height() % 3 != 0) {
-    Fail(error, "the picture is " + std::to_string(w) + "x" + std::to_string(planes.Height()) +
+std::shared_ptr<Texture2D> PositionsFromPlanes(const uint8_t* rgba, int width, int height,
+                                               std::string* error) {
+  const int w = width, h = height / 3;
+  if (h == 0 || height % 3 != 0) {
+    Fail(error, "the picture is " + std::to_string(w) + "x" + std::to_string(height) +
                     ", not three planes of the position texture");
     return nullptr;
   }
   auto positions = Texture2D::Create(w, h);
   std::vector<Color32>& out = positions->MutablePixels();
-  const std::vector<Color32>& in = planes.Pixels();
   const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
   for (size_t i = 0; i < plane; ++i)
-    out[i] = Color32(in[i].r, in[plane + i].r, in[2 * plane + i].r, 255);
+    out[i] = Color32(rgba[4 * i], rgba[4 * (plane + i)], rgba[4 * (2 * plane + i)], 255);
   positions->Apply();
   return positions;
+}
+
+std::shared_ptr<Texture2D> PositionsFromPlanes(const Texture2D& planes, std::string* error) {
+  return PositionsFromPlanes(reinterpret_cast<const uint8_t*>(planes.Pixels().data()),
+                             planes.Width(), planes.Height(), error);
 }
 
 std::string TextureFileName(const std::string& modelName) {

@@ -3,6 +3,7 @@
 // and compiled in), and reading them back as each world's BakedAnimationData.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ std::shared_ptr<Engine::Texture2D> PositionPlanes(const Engine::Texture2D& posit
 // The position texture back from its planes; null with `error` set when the picture's height is
 // not three planes.
 std::shared_ptr<Engine::Texture2D> PositionsFromPlanes(const Engine::Texture2D& planes,
+                                                       std::string* error);
+// The same from a decoded picture's pixels (four bytes each, in the texture's row order).
+std::shared_ptr<Engine::Texture2D> PositionsFromPlanes(const uint8_t* rgba, int width, int height,
                                                        std::string* error);
 
 // Builds the bake of model `kind` under `parent`: its rig, the rotation tools it needs, and the
