@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "app/script.hpp"
 #include "engine/camera/camera.hpp"
+#include "engine/core/files.hpp"
 #include "engine/input/input.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/ui/ui.hpp"
@@ -209,9 +208,9 @@ Vector2 Autoplay::TurnToCentre(Vector2 p, float fieldOfView, float pitch, int sc
 }
 
 long Autoplay::ResidentKb() {
-  std::ifstream statm("/proc/self/statm");
   long pages = 0, resident = 0;
-  if (!(statm >> pages >> resident)) return 0;
+  const std::optional<std::string> statm = Files::ReadAll("/proc/self/statm");
+  if (!statm || std::sscanf(statm->c_str(), "%ld %ld", &pages, &resident) != 2) return 0;
   return resident * 4;
 }
 
@@ -404,9 +403,10 @@ void Autoplay::Tick() {
     return;
   }
   if (Time::UnscaledTime() - segmentStart_ > settings_.levelSeconds) {
-    std::ostringstream why;
-    why << "no result within " << settings_.levelSeconds << " s of game time";
-    FailLevel(why.str());
+    char why[96];
+    std::snprintf(why, sizeof why, "no result within %g s of game time",
+                  static_cast<double>(settings_.levelSeconds));
+    FailLevel(why);
     return;
   }
   if (gesture_ != Gesture::None) {

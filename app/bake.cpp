@@ -118,7 +118,7 @@ bool Bake(App::Host& host, World& world, const BakeOptions& o) {
     std::string error;
     const std::string png = Files::Join(o.out, H::TextureFileName(name));
     const std::string json = Files::Join(o.out, H::ClipListFileName(name));
-    if (!bake->BakedTexture() || !bake->BakedTexture()->SavePNG(png, &error) ||
+    if (!bake->BakedTexture() || !H::PositionPlanes(*bake->BakedTexture())->SavePNG(png, &error) ||
         !Files::WriteAtomically(json, H::ClipListJson(*bake), &error)) {
       Log::Error("Bake: cannot write the bake of " + name + ": " + error);
       return false;

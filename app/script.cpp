@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <set>
-#include <sstream>
 
 #include "app/options.hpp"
 #include "engine/camera/camera.hpp"
@@ -218,9 +217,12 @@ std::unique_ptr<ScriptDriver> ScriptDriver::Parse(const std::string& text, const
                                                   std::string* error) {
   std::unique_ptr<ScriptDriver> driver(new ScriptDriver());
   driver->name_ = name;
-  std::istringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
+  size_t at = 0;
+  for (int number = 1; at < text.size(); ++number) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     try {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the browser version (WebAssembly + WebGL 2) into build/web/site: game.js, game.wasm,
-# game.data (fonts) and index.html. Then, with
+# game.data (fonts) and index.html, each with its gzipped copy (NAME.gz) for the servers. Then, with
 #   --serve  serves it for local play on http://127.0.0.1:8080/ (HG_WEB_HOST=0.0.0.0 to let a
 #            phone on the same network in; HG_WEB_PORT for another port),
 #   --test   runs the browser test (tests/web) against it,
@@ -42,7 +42,10 @@ cmake --build --preset web -j "$jobs" --target "${targets[@]}"
 site=build/web/site
 mkdir -p "$site"
 cp build/web/app/game.js build/web/app/game.wasm build/web/app/game.data web/index.html "$site/"
-echo "Built $site ($(du -sh "$site" | cut -f1))"
+# Gzipped beside each file, as the servers send them: zopfli's gzip is smaller than gzip -9 and
+# any browser reads it.
+for f in index.html game.js game.wasm game.data; do zopfli --gzip -c "$site/$f" >"$site/$f.gz"; done
+echo "Built $site ($(du -sh "$site" | cut -f1); $(cat "$site"/*.gz | wc -c) bytes gzipped)"
 
 if [ $test -eq 1 ]; then
   cp build/web/tests/web/fetch_probe.js build/web/tests/web/fetch_probe.wasm "$site/"

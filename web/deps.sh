@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the browser build needs beyond scripts/deps.sh (emscripten), and with --test what
-# its browser test needs too (Debian's chromium, npm's playwright-core in tests/web/node_modules).
+# Installs what the browser build needs beyond scripts/deps.sh (emscripten, zopfli), and with
+# --test what its browser test needs too (Debian's chromium, npm's playwright-core in
+# tests/web/node_modules).
 # Does nothing when all are there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(emscripten python3)
+packages=(emscripten python3 zopfli)
 [ "${1:-}" = "--test" ] && packages+=(chromium)
 # npm comes with some builds of node; Debian's own needs its npm package beside it.
 if [ "${1:-}" = "--test" ] && ! command -v npm >/dev/null; then packages+=(nodejs npm); fi

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""Serves the built page for local play: python3 web/serve.py DIR [--host H] [--port P]."""
+"""Serves the built page for local play: python3 web/serve.py DIR [--host H] [--port P].
+
+A file with a NAME.gz beside it (web/build.sh makes them) goes out gzipped to a browser that
+takes gzip, as a production server would send it."""
 import argparse
 import functools
 import http.server
+import os
 import sys
 
 
@@ -10,6 +14,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".data": "application/octet-stream"}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        packed = path + ".gz"
+        if "gzip" not in self.headers.get("Accept-Encoding", "") or not os.path.isfile(packed):
+            return super().send_head()
+        f = open(packed, "rb")
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Encoding", "gzip")
+        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("Vary", "Accept-Encoding")
+        self.end_headers()
+        return f
 
     def end_headers(self):
         # Each build replaces the files: never play a stale mix of old and new.

@@ -1,22 +1,35 @@
-// The page in Debian's chromium: its download (each file gzipped, as a server sends it), the time
+// The page in Debian's chromium: its download (the bytes chromium receives from the test server,
+// which sends what web/build.sh gzipped), the time
 // from navigation to the game's first drawn frame, and the home screen's frame with and without
 // multisampling (?msaa=0, 2, 4; software WebGL 2 here, so the figures are for comparing).
 //   node bench/web/page_bench.mjs SITE_DIR      (scripts/web --bench builds the site first)
-import fs from 'node:fs';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { measureFrames, runBench } from '../../tests/web/browser.mjs';
 
 const site = path.resolve(process.argv[2] ?? 'build/web/site');
-let total = 0;
-for (const name of ['index.html', 'game.js', 'game.wasm', 'game.data']) {
-  const bytes = zlib.gzipSync(fs.readFileSync(path.join(site, name)), { level: 9 }).length;
-  total += bytes;
-  console.log(`${name.padEnd(10)} ${(bytes / 1024).toFixed(0).padStart(6)} KB gzipped`);
+
+// The body bytes of every response of one load of the page, as they came over the wire.
+async function download(page, base) {
+  const sizes = [];
+  const seen = async (response) => {
+    const { responseBodySize } = await response.request().sizes();
+    const name = new URL(response.url()).pathname.slice(1) || 'index.html';
+    sizes.push({ name, bytes: responseBodySize, encoding: response.headers()['content-encoding'] });
+  };
+  page.on('response', seen);
+  await page.goto(base, { timeout: 60000 });
+  await page.waitForFunction(() => window.hg && window.hg.frames >= 1, null, { timeout: 60000 });
+  page.off('response', seen);
+  let total = 0;
+  for (const { name, bytes, encoding } of sizes) {
+    total += bytes;
+    console.log(`${name.padEnd(10)} ${(bytes / 1024).toFixed(0).padStart(6)} KB (${encoding ?? 'as is'})`);
+  }
+  console.log(`download   ${(total / 1024).toFixed(0).padStart(6)} KB on the wire (${(total / 1e6).toFixed(2)} MB)`);
 }
-console.log(`download   ${(total / 1024).toFixed(0).padStart(6)} KB gzipped (${(total / 1e6).toFixed(2)} MB)`);
 
 await runBench(site, async (page, base) => {
+  await download(page, base);
   for (const msaa of [4, 2, 0]) {
     const firstFrames = [];
     for (let run = 0; run < 3; ++run) {

@@ -12,6 +12,7 @@
 #include "content/humans/human_models.hpp"
 #include "engine/core/asset.hpp"
 #include "engine/core/log.hpp"
+#include "engine/render/png_codec.hpp"
 #include "framework/utils/json_field.hpp"
 #include "game/baked_animation/transform_to_texture.hpp"
 
@@ -87,7 +88,11 @@ const Loaded& Load(int kind) {
   if (!ParseClipList(*json, &list, &error)) return fail(listName + ": " + error);
   std::optional<std::string> png = Data::BakedFile(list.texture);
   if (!png) return fail(list.texture + " is missing");
-  std::shared_ptr<Texture2D> texture = Texture2D::Decode(*png, &error);
+  // Straight from the decoder's picture: no texture of the planes is made on the way.
+  std::optional<Png::Image> planes = Png::Decode(*png, Texture2D::kMaxDimension, &error);
+  std::shared_ptr<Texture2D> texture =
+      planes ? PositionsFromPlanes(planes->rgba.get(), planes->width, planes->height, &error)
+             : nullptr;
   if (!texture) return fail(list.texture + ": " + error);
   if (!Check(list, model, *texture, &error)) return fail(error);
   texture->filter = FilterMode::Point;
@@ -127,6 +132,43 @@ bool Read(const ordered_json& j, const char* key, T* out, std::string* error) {
 }
 
 }  // namespace
+
+std::shared_ptr<Texture2D> PositionPlanes(const Texture2D& positions) {
+  const int w = positions.Width(), h = positions.Height();
+  auto planes = Texture2D::Create(w, 3 * h);
+  std::vector<Color32>& out = planes->MutablePixels();
+  const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (size_t i = 0; i < plane; ++i) {
+    const Color32 c = positions.Pixels()[i];
+    out[i] = Color32(c.r, c.r, c.r, 255);
+    out[plane + i] = Color32(c.g, c.g, c.g, 255);
+    out[2 * plane + i] = Color32(c.b, c.b, c.b, 255);
+  }
+  planes->Apply();
+  return planes;
+}
+
+std::shared_ptr<Texture2D> PositionsFromPlanes(const uint8_t* rgba, int width, int height,
+                                               std::string* error) {
+  const int w = width, h = height / 3;
+  if (h == 0 || height % 3 != 0) {
+    Fail(error, "the picture is " + std::to_string(w) + "x" + std::to_string(height) +
+                    ", not three planes of the position texture");
+    return nullptr;
+  }
+  auto positions = Texture2D::Create(w, h);
+  std::vector<Color32>& out = positions->MutablePixels();
+  const size_t plane = static_cast<size_t>(w) * static_cast<size_t>(h);
+  for (size_t i = 0; i < plane; ++i)
+    out[i] = Color32(rgba[4 * i], rgba[4 * (plane + i)], rgba[4 * (2 * plane + i)], 255);
+  positions->Apply();
+  return positions;
+}
+
+std::shared_ptr<Texture2D> PositionsFromPlanes(const Texture2D& planes, std::string* error) {
+  return PositionsFromPlanes(reinterpret_cast<const uint8_t*>(planes.Pixels().data()),
+                             planes.Width(), planes.Height(), error);
+}
 
 std::string TextureFileName(const std::string& modelName) {
   const std::string_view path = AnimationToTexture::TEXTURE_PATH;
@@ -171,8 +213,9 @@ AnimationToTexture* SetUpBake(int kind, Transform* parent, MeshFilter* mirror) {
 std::string ClipListJson(const AnimationToTexture& bake) {
   ordered_json out;
   out["about"] =
-      "Written by app/bake: the clips of the position texture beside this file (a row per "
-      "sampled frame, a column per vertex). Bake again after changing a model or its clips.";
+      "Written by app/bake: the clips of the position texture beside this file (its red, green "
+      "and blue as grey planes one above the other; a row per sampled frame, a column per "
+      "vertex). Bake again after changing a model or its clips.";
   out["texture"] = TextureFileName(bake.appendName);
   const std::shared_ptr<Texture2D>& texture = bake.BakedTexture();
   out["width"] = texture ? texture->Width() : 0;

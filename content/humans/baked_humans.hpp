@@ -3,6 +3,7 @@
 // and compiled in), and reading them back as each world's BakedAnimationData.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,18 @@ namespace Content::Humans {
 // The files of a model's bake: "baked_anim_texture{Name}.png" and "baked_anim_texture{Name}.json".
 std::string TextureFileName(const std::string& modelName);
 std::string ClipListFileName(const std::string& modelName);
+
+// The committed picture holds the position texture's three channels as grey planes one above the
+// other (three times as tall): a channel's rows change little from frame to frame, so the file
+// packs about a fifth smaller than the colour picture, with the same values.
+std::shared_ptr<Engine::Texture2D> PositionPlanes(const Engine::Texture2D& positions);
+// The position texture back from its planes; null with `error` set when the picture's height is
+// not three planes.
+std::shared_ptr<Engine::Texture2D> PositionsFromPlanes(const Engine::Texture2D& planes,
+                                                       std::string* error);
+// The same from a decoded picture's pixels (four bytes each, in the texture's row order).
+std::shared_ptr<Engine::Texture2D> PositionsFromPlanes(const uint8_t* rgba, int width, int height,
+                                                       std::string* error);
 
 // Builds the bake of model `kind` under `parent`: its rig, the rotation tools it needs, and the
 // baking tool with the model's clips, showing each pose on `mirror`. Not started (Do()).

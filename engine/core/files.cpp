@@ -11,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace Engine::Files {
 
@@ -35,39 +33,31 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
 }  // namespace
 
 std::optional<std::string> ReadAll(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, ErrnoText("Cannot open", path));
-    return std::nullopt;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    SetError(error, ErrnoText("Cannot read", path));
-    return std::nullopt;
-  }
-  return ss.str();
+  return ReadAtMost(path, std::string().max_size(), error);
 }
 
+// stdio rather than streams: the browser build then links none of the locale machinery.
 std::optional<std::string> ReadAtMost(const std::string& path, size_t maxBytes,
                                       std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* in = std::fopen(path.c_str(), "rbe");
+  if (in == nullptr) {
     SetError(error, ErrnoText("Cannot open", path));
     return std::nullopt;
   }
   std::string out;
   char buf[1 << 16];
-  while (in) {
-    in.read(buf, sizeof buf);
-    size_t n = static_cast<size_t>(in.gcount());
-    if (out.size() + n > maxBytes) {
+  size_t n = 0;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+    if (n > maxBytes - out.size()) {
+      std::fclose(in);
       SetError(error, "'" + path + "' is larger than " + std::to_string(maxBytes) + " bytes");
       return std::nullopt;
     }
     out.append(buf, n);
   }
-  if (in.bad()) {
+  const bool bad = std::ferror(in) != 0;
+  std::fclose(in);
+  if (bad) {
     SetError(error, ErrnoText("Cannot read", path));
     return std::nullopt;
   }

@@ -2,8 +2,6 @@
 #include "engine/core/log.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,7 +14,7 @@ struct LogState {
   std::mutex mutex;
   bool console = true;
   LogLevel consoleMin = LogLevel::Info;
-  std::unique_ptr<std::ofstream> file;
+  std::FILE* file = nullptr;
   std::map<int, Log::Sink> sinks;
   int nextSinkId = 1;
   int errors = 0;
@@ -25,6 +23,11 @@ struct LogState {
 LogState& State() {
   static LogState* state = new LogState();  // Never destroyed: logging may happen during exit.
   return *state;
+}
+
+void Put(std::FILE* out, std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
 }
 
 }  // namespace
@@ -46,14 +49,16 @@ void Log::Write(LogLevel level, std::string_view message) {
   std::lock_guard<std::mutex> lock(s.mutex);
   if (level == LogLevel::Error) ++s.errors;
   if (s.console && level >= s.consoleMin) {
-    std::ostream& out = level == LogLevel::Info ? std::cout : std::cerr;
-    if (level != LogLevel::Info) out << '[' << LogLevelName(level) << "] ";
-    out << message << '\n';
-    if (level != LogLevel::Info) out.flush();
+    // stdio rather than streams: the browser build then links none of the locale machinery.
+    std::FILE* out = level == LogLevel::Info ? stdout : stderr;
+    if (level != LogLevel::Info) std::fprintf(out, "[%s] ", LogLevelName(level));
+    Put(out, message);
+    if (level != LogLevel::Info) std::fflush(out);
   }
-  if (s.file) {
-    *s.file << '[' << LogLevelName(level) << "] " << message << '\n';
-    s.file->flush();
+  if (s.file != nullptr) {
+    std::fprintf(s.file, "[%s] ", LogLevelName(level));
+    Put(s.file, message);
+    std::fflush(s.file);
   }
   for (auto& [id, sink] : s.sinks)
     sink(level, message);
@@ -70,16 +75,18 @@ void Log::SetConsoleMinLevel(LogLevel level) {
 }
 
 bool Log::OpenFile(const std::string& path) {
-  auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc);
-  if (!*file) return false;
+  std::FILE* file = std::fopen(path.c_str(), "we");
+  if (file == nullptr) return false;
   std::lock_guard<std::mutex> lock(State().mutex);
-  State().file = std::move(file);
+  if (State().file != nullptr) std::fclose(State().file);
+  State().file = file;
   return true;
 }
 
 void Log::CloseFile() {
   std::lock_guard<std::mutex> lock(State().mutex);
-  State().file.reset();
+  if (State().file != nullptr) std::fclose(State().file);
+  State().file = nullptr;
 }
 
 int Log::AddSink(Sink sink) {

@@ -3,7 +3,6 @@
 #include "framework/storage/data_storage.hpp"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 
 #include "engine/core/application.hpp"

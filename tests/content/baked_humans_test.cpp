@@ -125,4 +125,28 @@ TEST(ClipList, AListThatCannotBeReadSaysWhere) {
   EXPECT_EQ(list.characters.at(0).clips.size(), 7u);
 }
 
+TEST(PositionPlanes, AreThePositionsChannelByChannelAndComeBackWhole) {
+  Texture2D positions(2, 1);
+  positions.MutablePixels() = {Color32(10, 20, 30), Color32(40, 50, 60)};
+  const std::shared_ptr<Texture2D> planes = H::PositionPlanes(positions);
+  ASSERT_EQ(planes->Width(), 2);
+  ASSERT_EQ(planes->Height(), 3);
+  std::vector<int> grey;
+  for (const Color32& c : planes->Pixels())
+    grey.push_back(c.g == c.r && c.b == c.r ? c.r : -1);
+  EXPECT_EQ(grey, (std::vector<int>{10, 40, 20, 50, 30, 60}));
+
+  std::string error;
+  const std::shared_ptr<Texture2D> back = H::PositionsFromPlanes(*planes, &error);
+  ASSERT_NE(back, nullptr) << error;
+  ASSERT_EQ(back->Height(), 1);
+  EXPECT_EQ(back->Pixels()[1].r, 40);
+  EXPECT_EQ(back->Pixels()[1].g, 50);
+  EXPECT_EQ(back->Pixels()[1].b, 60);
+
+  // A colour picture of the old layout is two rows, not three planes.
+  EXPECT_EQ(H::PositionsFromPlanes(Texture2D(2, 2), &error), nullptr);
+  EXPECT_NE(error.find("2x2, not three planes"), std::string::npos) << error;
+}
+
 }  // namespace

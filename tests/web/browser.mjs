@@ -22,8 +22,13 @@ export async function serveSite(site, answer = () => false) {
       res.writeHead(404).end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    // What web/build.sh gzipped goes out gzipped, as a production server sends it.
+    const headers = { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' };
+    const packed = `${file}.gz`;
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] ?? '') && fs.existsSync(packed);
+    if (gzip) Object.assign(headers, { 'Content-Encoding': 'gzip', Vary: 'Accept-Encoding' });
+    res.writeHead(200, headers);
+    fs.createReadStream(gzip ? packed : file).pipe(res);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { server, base: `http://127.0.0.1:${server.address().port}/` };
