@@ -354,8 +354,12 @@ std::shared_ptr<Material> MarkerMaterial() {
         return std::min(stem, std::min(left, right));
       };
     };
-    p.Fill(arrow(8.0f), Color::FromHex(0x1e1e24));
-    p.Fill(arrow(5.0f), Color::FromHex(0xffd23f));
+    // Within the box of its three strokes.
+    const auto fill = [&p, &arrow](float r, const Color& c) {
+      p.FillIn(arrow(r), c, {14 - r - 1.5f, 10 - r - 1.5f}, {50 + r + 1.5f, 58 + r + 1.5f});
+    };
+    fill(8.0f, Color::FromHex(0x1e1e24));
+    fill(5.0f, Color::FromHex(0xffd23f));
     auto m = Material::Create("Cage Marker", Color::White(), false);
     m->SetMainTexture(p.Done());
     m->SetTransparent(true);
@@ -898,12 +902,13 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   p.Fill([](Vector2) { return -1.0f; }, st.a);
   // A shape within `lo`..`hi` is drawn again a tile away wherever that reaches over an edge, so
   // the texture repeats seamlessly.
-  const auto tiled = [&p](const Sdf::Distance& shape, Vector2 lo, Vector2 hi, const Color& c) {
+  const auto tiled = [&p](const auto& shape, Vector2 lo, Vector2 hi, const Color& c) {
     for (float dy = -n; dy <= n; dy += n)
       for (float dx = -n; dx <= n; dx += n) {
         const Vector2 shift(dx, dy);
         if (hi.x + dx < 0 || lo.x + dx > n || hi.y + dy < 0 || lo.y + dy > n) continue;
-        p.FillIn([shape, shift](Vector2 q) { return shape(q - shift); }, c, lo + shift, hi + shift);
+        p.FillIn([&shape, shift](Vector2 q) { return shape(q - shift); }, c, lo + shift,
+                 hi + shift);
       }
   };
   if (st.pattern == "stripes") {
@@ -990,10 +995,14 @@ std::shared_ptr<Sprite> Reticle() {
       };
     };
     const Color shade(0, 0, 0, 0.4f);
-    p.Fill(ring(4.2f), shade);
+    const auto fillRing = [&p, &ring, c](float width, const Color& colour) {
+      const float reach = 34.0f + width + 1.5f;
+      p.FillIn(ring(width), colour, c - Vector2(reach, reach), c + Vector2(reach, reach));
+    };
+    fillRing(4.2f, shade);
     p.Fill(ticks(5.0f), shade);
     p.Fill(Circle(c, 6.5f), shade);
-    p.Fill(ring(2.4f), Color::White());
+    fillRing(2.4f, Color::White());
     p.Fill(ticks(3.2f), Color::White());
     p.Fill(Circle(c, 4.2f), Color::White());
     return SpriteOf(p.Done(), "Reticle");
