@@ -6,8 +6,10 @@
 //
 // The update routine is a step the baked-animation module runs once a frame for every running
 // animator (in the Animate phase, after Update and the routines, like a routine resumed each
-// frame), so thousands of animators cost one tight loop and no coroutine each. As a routine would,
-// it stops for good when the object is deactivated.
+// frame), so thousands of animators cost one tight loop and no coroutine each: their clips, rows,
+// fades, tints and pose targets sit in the module's dense arrays, and the walk touches no
+// animator unless a clip ends. As a routine would, it stops for good when the object is
+// deactivated.
 #pragma once
 
 #include <cstdint>
@@ -34,28 +36,35 @@ class BakedAnimator : public Engine::Behaviour {
   std::vector<std::shared_ptr<Engine::Material>> materials;
   std::vector<std::shared_ptr<Engine::Material>> materialsAngry;  // May be empty.
 
-  // Run time.
-  const ClipData* currentClipData = nullptr;
-  float currentFrame = 0.0f;  // A texture row.
-  const ClipData* prevClipData = nullptr;
-  float prevFrame = 0.0f;
-  float transitionTime = 0.0f;  // Seconds.
-  float remainTransitionTime = 0.0f;
+  // Run time. Each names this animator's entry in the baked-animation module's dense arrays,
+  // where the module's step reads and writes them for every animator in one linear walk.
+  const ClipData*& currentClipData;
+  float& currentFrame;  // A texture row.
+  const ClipData*& prevClipData;
+  float& prevFrame;
+  float& transitionTime;  // Seconds.
+  float& remainTransitionTime;
   // The renderer's own block of shader values, taken on first use and written in place, so no
   // block is copied each frame.
-  Engine::MaterialPropertyBlock* mpb = nullptr;
-  float speed = 1.0f;
+  Engine::MaterialPropertyBlock*& mpb;
+  float& speed;
   // Clip name -> the clip played when it ends.
   std::unordered_map<std::string, std::string> transitionDict;
-  bool isToxic = false;
-  bool isPowerUp = false;
+  bool& isToxic;
+  bool& isPowerUp;
 
+  // An entry in the module's arrays (defined with the module).
+  struct Slot;
+
+  BakedAnimator();
+  BakedAnimator(const BakedAnimator&) = delete;
+  BakedAnimator& operator=(const BakedAnimator&) = delete;
   ~BakedAnimator() override;
 
   bool IsInitialized() const { return isInitialized_; }
   bool IsCleaned() const { return isCleaned_; }
   // The update routine is running (initialised, not cleaned up, not stopped by deactivation).
-  bool IsRunning() const { return running_; }
+  bool IsRunning() const;
 
   // Once: puts the baked mesh in, gives the materials the texture and magnitude, plays the
   // default clip from a random row of it and starts the update routine. Later calls do nothing.
@@ -87,6 +96,7 @@ class BakedAnimator : public Engine::Behaviour {
   // Animate phase runs it once a frame with the frame's time; benchmarks call it alone.
   static void StepAll(float deltaSeconds);
 
+  void OnEnable() override;
   void OnDisable() override;
 
  private:
@@ -95,12 +105,15 @@ class BakedAnimator : public Engine::Behaviour {
     int id;
     AnimationCallback call;
   };
+  explicit BakedAnimator(Slot slot);
   bool PrepareData();
   void SetMaterialValues();
   void StartRoutine();
   void StopRoutine();
-  // One later step of the update routine, `dt` seconds after the one before.
-  void Step(float dt);
+  // The clip-end handling that begins the step after a clip's last row was reached.
+  void EndClip();
+  // Brings the module's copy of the renderer and texture height up to date with the fields.
+  void RefreshTarget();
   void WritePose();
   static void Fire(const std::vector<Callback>& list, const std::string& clipName);
 
@@ -109,8 +122,5 @@ class BakedAnimator : public Engine::Behaviour {
   int nextCallbackId_ = 1;
   bool isInitialized_ = false;
   bool isCleaned_ = false;
-  bool running_ = false;
-  bool endReached_ = false;  // The next step begins with the clip-end handling.
-  const Engine::MeshRenderer* mpbOwner_ = nullptr;  // Whose block `mpb` is.
-  int64_t startedFrame_ = -1;
+  uint32_t slot_;  // Its entry in the module's arrays.
 };
