@@ -148,7 +148,7 @@ void MeshRenderer::OnEnable() {
 
 void MeshRenderer::OnDisable() {
   if (entry_ >= 0) RenderModule::Get().Remove(this);
-  visible_ = false;
+  SetVisible(false);
 }
 
 void MeshRenderer::MarkChanged() {

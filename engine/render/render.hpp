@@ -183,6 +183,13 @@ class MeshRenderer : public Behaviour {
 
   // Inside a camera's view (and drawn by it) in the last frame that was drawn.
   bool IsVisible() const { return visible_; }
+  // `flag` is kept equal to IsVisible() from now on, for a reader walking many renderers'
+  // visibility without touching them; null stops it. One flag per renderer: the flag last set.
+  void MirrorVisibility(bool* flag) {
+    visibleMirror_ = flag;
+    if (flag != nullptr) *flag = visible_;
+  }
+  const bool* VisibilityMirror() const { return visibleMirror_; }
   // The mesh's bounds in world space.
   Bounds GetWorldBounds() const;
 
@@ -202,7 +209,13 @@ class MeshRenderer : public Behaviour {
   std::shared_ptr<Mesh> mesh_;
   MaterialPropertyBlock block_;
   bool ownMaterial_ = false;
+  void SetVisible(bool visible) {
+    visible_ = visible;
+    if (visibleMirror_ != nullptr) *visibleMirror_ = visible;
+  }
+
   bool visible_ = false;
+  bool* visibleMirror_ = nullptr;
   int entry_ = -1;  // Its place in the renderer module's list while enabled.
   // The object's mesh filter, looked up once and again after a filter joins or leaves it.
   mutable const MeshFilter* filter_ = nullptr;

@@ -141,7 +141,7 @@ class RenderRecorder {
     for (RenderEntry& e : m.entries)
       if (e.drawn != e.visible) {
         e.visible = e.drawn;
-        e.renderer->visible_ = e.drawn;
+        e.renderer->SetVisible(e.drawn);
       }
     RecordCanvases(m);
   }

@@ -44,7 +44,8 @@ struct BakedAnimator::Slot {
 
 struct BakedAnimator::Slot::Block {
   static constexpr uint32_t kSize = 256;
-  enum : uint8_t { kRunning = 1, kEndReached = 2, kDisabled = 4 };
+  // kSharedRenderer: another animator mirrors the renderer's visibility, so it is asked.
+  enum : uint8_t { kRunning = 1, kEndReached = 2, kDisabled = 4, kSharedRenderer = 8 };
   // Walked every frame.
   uint8_t state[kSize] = {};
   int64_t startedFrame[kSize] = {};
@@ -57,6 +58,8 @@ struct BakedAnimator::Slot::Block {
   float speed[kSize] = {};
   bool toxic[kSize] = {};
   bool powerUp[kSize] = {};
+  // The renderer's visibility, which the renderer keeps up to date (MirrorVisibility).
+  bool visible[kSize] = {};
   // Where a visible animator's pose goes: its renderer, the renderer's block, the texture's
   // height (0: no texture to show).
   Engine::Ref<Engine::MeshRenderer> renderer[kSize];
@@ -99,9 +102,18 @@ void WriteEntryPose(Block& b, uint32_t k, Engine::MeshRenderer* r) {
 }
 
 void WriteEntryPoseIfVisible(Block& b, uint32_t k) {
+  const bool shared = (b.state[k] & Block::kSharedRenderer) != 0;
+  if (!b.visible[k] && !shared) return;
   Engine::MeshRenderer* r = b.renderer[k].Get();
-  if (r == nullptr || !r->IsVisible()) return;
+  if (r == nullptr || (shared && !r->IsVisible())) return;
   WriteEntryPose(b, k, r);
+}
+
+// Entry `k` stops mirroring its renderer's visibility.
+void Unmirror(Block& b, uint32_t k) {
+  if (Engine::MeshRenderer* r = b.renderer[k].Get())
+    if (r->VisibilityMirror() == &b.visible[k]) r->MirrorVisibility(nullptr);
+  b.visible[k] = false;
 }
 
 }  // namespace
@@ -139,6 +151,7 @@ struct BakedAnimationModule : Engine::WorldModule {
     b.transitionTime[k] = b.remainTransitionTime[k] = 0.0f;
     b.speed[k] = 1.0f;
     b.toxic[k] = b.powerUp[k] = false;
+    b.visible[k] = false;
     b.renderer[k] = nullptr;
     b.block[k] = nullptr;
     b.blockOwner[k] = nullptr;
@@ -153,6 +166,7 @@ struct BakedAnimationModule : Engine::WorldModule {
     const uint32_t k = i % Block::kSize;
     b.state[k] = 0;
     b.owner[k] = nullptr;
+    Unmirror(b, k);
     b.renderer[k] = nullptr;
     free.push_back(i);
   }
@@ -237,7 +251,18 @@ bool BakedAnimator::IsRunning() const {
 void BakedAnimator::RefreshTarget() {
   Block& b = BakedAnimationModule::Get().BlockOf(slot_);
   const uint32_t k = slot_ % Block::kSize;
-  b.renderer[k] = meshRenderer;
+  Engine::MeshRenderer* r = meshRenderer.Get();
+  if (b.renderer[k].Get() != r) {
+    Unmirror(b, k);
+    b.renderer[k] = meshRenderer;
+  }
+  b.state[k] &= ~Block::kSharedRenderer;
+  if (r != nullptr) {
+    if (r->VisibilityMirror() == nullptr || r->VisibilityMirror() == &b.visible[k])
+      r->MirrorVisibility(&b.visible[k]);
+    else
+      b.state[k] |= Block::kSharedRenderer;
+  }
   const Engine::Texture2D* tex = bakedData != nullptr ? bakedData->Texture().get() : nullptr;
   b.height[k] = tex != nullptr ? static_cast<float>(std::max(1, tex->Height())) : 0.0f;
 }

@@ -63,9 +63,24 @@ TEST_F(RendererTest, OnlyRenderersInsideAViewThatDrawsTheirLayerAreVisible) {
   ASSERT_EQ(Renderer::LastFrame().passes.size(), 1u);
   EXPECT_EQ(Renderer::LastFrame().passes[0].opaque.size(), 2u);
 
+  // A mirrored flag takes the visibility at once and follows it, out of view and when disabled.
+  bool mirror = false;
+  ahead->MirrorVisibility(&mirror);
+  EXPECT_TRUE(mirror);
   ahead->GetTransform()->SetPosition({0, 0, -20});
   Frames(1);
   EXPECT_FALSE(ahead->IsVisible()) << "the flag follows the last frame drawn";
+  EXPECT_FALSE(mirror);
+  ahead->GetTransform()->SetPosition({0, 0, 5});
+  Frames(1);
+  EXPECT_TRUE(mirror);
+  ahead->SetEnabled(false);
+  EXPECT_FALSE(mirror);
+  ahead->MirrorVisibility(nullptr);
+  ahead->SetEnabled(true);
+  Frames(1);
+  EXPECT_TRUE(ahead->IsVisible());
+  EXPECT_FALSE(mirror) << "no longer written once let go";
 }
 
 TEST_F(RendererTest, WhatARendererDrawsFollowsItsFilterMeshMaterialBlockLayerAndPlace) {

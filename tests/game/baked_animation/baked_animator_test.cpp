@@ -235,6 +235,40 @@ TEST_F(BakedAnimatorTest, ARendererOutOfViewGetsNoValuesUntilItIsSeen) {
   EXPECT_TRUE(renderer->HasPropertyBlock());
 }
 
+TEST_F(BakedAnimatorTest, AnimatorsSharingOrTakingOverARendererStillFollowItsVisibility) {
+  // A second animator on the same renderer asks the renderer; the first keeps its mirror.
+  auto* second = go->AddComponent<BakedAnimator>();
+  second->bakedData = data;
+  second->meshRenderer = renderer;
+  PlayInView("Walk");
+  animator->CleanUp();
+  second->Initialize();
+  second->Play("Once", 0.0f);
+  Frames(3);
+  EXPECT_NEAR(Value("_OffsetY1"), (182.0f + 3) / kHeight, 1e-5f) << "the second writes";
+  go->GetTransform()->SetPosition({0, 0, -50});
+  Frames(2);
+  const float hidden = Value("_OffsetY1");
+  Frames(3);
+  EXPECT_FLOAT_EQ(Value("_OffsetY1"), hidden) << "out of view: nothing written";
+
+  // Destroyed animators let the renderer go; the next one takes its visibility over.
+  Object::Destroy(animator);
+  Object::Destroy(second);
+  Frames(1);
+  EXPECT_EQ(renderer->VisibilityMirror(), nullptr);
+  go->GetTransform()->SetPosition({0, 0, 0});
+  auto* third = go->AddComponent<BakedAnimator>();
+  third->bakedData = data;
+  third->meshRenderer = renderer;
+  third->Initialize();
+  EXPECT_NE(renderer->VisibilityMirror(), nullptr);
+  Frames(1);
+  third->Play("Walk", 0.0f);
+  Frames(2);
+  EXPECT_NEAR(Value("_OffsetY1"), (121.0f + 2) / kHeight, 1e-5f);
+}
+
 TEST_F(BakedAnimatorTest, CleanUpAndDeactivationStopTheRoutineForGood) {
   PlayInView("Walk");
   Frames(2);
