@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "content/game/shared_assets.hpp"
 #include "engine/core/game_object.hpp"
@@ -28,15 +27,18 @@ float Capsule(Vector2 p, Vector2 a, Vector2 b, float radius) {
   return (pa - ba * h).Magnitude() - radius;
 }
 
-// A white texture whose alpha is the coverage of the shape `distance` (negative inside).
-std::shared_ptr<Texture2D> Shape(int width, int height,
-                                 const std::function<float(Vector2)>& distance) {
+// A white texture whose alpha is the coverage of the shape `distance` (negative inside), called
+// inline per pixel.
+template <class F>
+std::shared_ptr<Texture2D> Shape(int width, int height, const F& distance) {
   auto tex = Texture2D::Create(width, height, Color32(255, 255, 255, 0));
+  Color32* pixels = tex->MutablePixels().data();
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
-      const float d = distance({x + 0.5f, y + 0.5f});
+      const float d = distance(Vector2(x + 0.5f, y + 0.5f));
       const auto a = static_cast<uint8_t>(std::lround(Clamp01(0.5f - d) * 255.0f));
-      tex->SetPixel(x, y, Color32(255, 255, 255, a));
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+          Color32(255, 255, 255, a);
     }
   tex->Apply();
   return tex;

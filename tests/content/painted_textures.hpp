@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/game/level_art.hpp"
+#include "content/game/ui_art.hpp"
 #include "content/game/workshop/workshop_art.hpp"
 #include "content/game/workshop/workshop_data.hpp"
 #include "engine/core/core.hpp"
@@ -35,7 +36,8 @@ inline uint64_t Checksum(const Engine::Texture2D& t) {
   return h;
 }
 
-// Every texture the signed-distance painter draws, by name. Needs a world (the cage).
+// Every texture the signed-distance painters draw (the level art's, the workshop's, the UI's),
+// by name. Needs a world (the cage).
 inline std::vector<std::pair<std::string, std::shared_ptr<Engine::Texture2D>>> PaintedTextures() {
   namespace LA = Content::Level::Art;
   namespace WA = Content::Workshop::Art;
@@ -59,6 +61,13 @@ inline std::vector<std::pair<std::string, std::shared_ptr<Engine::Texture2D>>> P
     t.detail = Engine::Color::FromHex(0x1e1e24);
     out.push_back({std::string("sticker ") + shape, WA::StickerImage(t)});
   }
+  namespace UA = Content::Game::Ui;
+  for (int r : {8, 24})
+    out.push_back({"rounded " + std::to_string(r), UA::Rounded(r)->texture});
+  out.push_back({"circle", UA::Circle()->texture});
+  out.push_back({"spinner arc", UA::SpinnerArc()->texture});
+  out.push_back({"pill", UA::Pill(120, 40)->texture});
+  out.push_back({"claw logo", UA::ClawLogo()->texture});
   Engine::GameObject* root = Engine::GameObject::Create("Root");
   LA::BuildCage(root->GetTransform(), {0, 0, 0}, 0.0f);
   for (const char* piece : {"CageMarker", "Sign"})

@@ -25,6 +25,9 @@ const std::map<std::string, uint64_t> kRecorded = {
     {"sticker skull", 10933274912415428463uLL},  {"sticker flame", 8118756545776845551uLL},
     {"sticker crown", 95476680373339299uLL},     {"sticker paw", 4516109941264543459uLL},
     {"sticker gem", 6739601504251283687uLL},     {"sticker number", 13596384918284259456uLL},
+    {"rounded 8", 2719774053243036787uLL},       {"rounded 24", 3746902321956406707uLL},
+    {"circle", 1611954894275356835uLL},          {"spinner arc", 5952401782420051842uLL},
+    {"pill", 13224035931973762115uLL},           {"claw logo", 13445871914738964222uLL},
     {"CageMarker", 9764377724966656787uLL},      {"Sign", 10732962395907268499uLL},
 };
 
