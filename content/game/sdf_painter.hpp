@@ -72,7 +72,15 @@ class Painter {
     const size_t w = static_cast<size_t>(W());
     for (int y = y0; y < y1; ++y) {
       Engine::Color32* row = pixels + static_cast<size_t>(y) * w;
-      for (int x = x0; x < x1; ++x) {
+      int rx0 = x0, rx1 = x1;
+      // A shape that knows where a row meets it (a slanted stroke) is visited only there.
+      if constexpr (requires { distance.RowSpan(0.0f); }) {
+        const auto [spanLo, spanHi] = distance.RowSpan(y + 0.5f);
+        if (spanLo > spanHi) continue;
+        rx0 = std::max(x0, static_cast<int>(std::floor(spanLo)) - 1);
+        rx1 = std::min(x1, static_cast<int>(std::ceil(spanHi)) + 1);
+      }
+      for (int x = rx0; x < rx1; ++x) {
         const float cover = Clamp01(0.5f - distance(Engine::Vector2(x + 0.5f, y + 0.5f)));
         if (cover <= 0.0f) continue;
         if (cover >= 1.0f && c.a == 1.0f)
@@ -131,6 +139,23 @@ struct SegmentDistance {
     const Engine::Vector2 pa = p - a, ba = b - a;
     const float h = Clamp01(Engine::Vector2::Dot(pa, ba) / Engine::Vector2::Dot(ba, ba));
     return (pa - ba * h).Magnitude() - r;
+  }
+  // The x range of pixel centres on the row through `y` that the stroke may cover (lo > hi:
+  // none): the part of the segment within reach of the row, grown by the reach.
+  std::pair<float, float> RowSpan(float y) const {
+    const float reach = r + 1.5f;
+    float t0 = 0.0f, t1 = 1.0f;
+    if (const float dy = b.y - a.y; dy != 0.0f) {
+      float ta = (y - reach - a.y) / dy, tb = (y + reach - a.y) / dy;
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::max(t0, ta);
+      t1 = std::min(t1, tb);
+      if (t0 > t1) return {1.0f, 0.0f};
+    } else if (std::fabs(y - a.y) > reach) {
+      return {1.0f, 0.0f};
+    }
+    const float xa = a.x + (b.x - a.x) * t0, xb = a.x + (b.x - a.x) * t1;
+    return {std::min(xa, xb) - reach, std::max(xa, xb) + reach};
   }
 };
 
