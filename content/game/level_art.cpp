@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "content/audio/sounds.hpp"
@@ -896,6 +898,45 @@ std::shared_ptr<Sprite> Portrait(int kind) {
   return cache[k];
 }
 
+namespace {
+
+// A shape moved by `shift`, keeping the row spans of a shape that has them.
+template <class F>
+struct Shifted {
+  const F& shape;
+  Vector2 shift;
+  float operator()(Vector2 q) const { return shape(q - shift); }
+  std::pair<float, float> RowSpan(float y) const requires requires(const F& f) { f.RowSpan(0.0f); }
+  {
+    const auto [lo, hi] = shape.RowSpan(y - shift.y);
+    return {lo + shift.x, hi + shift.x};
+  }
+};
+
+// A flame's tongue: a run of circles along its spine.
+struct Tongue {
+  std::vector<std::pair<Vector2, float>> spine;
+  float operator()(Vector2 q) const {
+    float d = 1e9f;
+    for (const auto& [at, r] : spine)
+      d = std::min(d, Vector2::Distance(q, at) - r);
+    return d;
+  }
+  // Only the circles within reach of the row can cover a pixel of it.
+  std::pair<float, float> RowSpan(float y) const {
+    float lo = 1e9f, hi = -1e9f;
+    for (const auto& [at, r] : spine) {
+      const float reach = r + 1.5f;
+      if (std::fabs(y - at.y) > reach) continue;
+      lo = std::min(lo, at.x - reach);
+      hi = std::max(hi, at.x + reach);
+    }
+    return {lo, hi};
+  }
+};
+
+}  // namespace
+
 std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
   constexpr float n = 128.0f;
   Painter p(128, 128);
@@ -907,8 +948,7 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
       for (float dx = -n; dx <= n; dx += n) {
         const Vector2 shift(dx, dy);
         if (hi.x + dx < 0 || lo.x + dx > n || hi.y + dy < 0 || lo.y + dy > n) continue;
-        p.FillIn([&shape, shift](Vector2 q) { return shape(q - shift); }, c, lo + shift,
-                 hi + shift);
+        p.FillIn(Shifted<std::decay_t<decltype(shape)>>{shape, shift}, c, lo + shift, hi + shift);
       }
   };
   if (st.pattern == "stripes") {
@@ -952,12 +992,7 @@ std::shared_ptr<Texture2D> StencilTexture(const HandType::Stencil& st) {
             spine.push_back({{baseX + lean * std::sin(t * 3.3f), baseY + t * height},
                              std::max(0.8f, width * std::pow(1.0f - t, 0.75f))});
           }
-          const auto tongue = [spine](Vector2 q) {
-            float d = 1e9f;
-            for (const auto& [at, r] : spine)
-              d = std::min(d, Vector2::Distance(q, at) - r);
-            return d;
-          };
+          const Tongue tongue{std::move(spine)};
           tiled(tongue, {baseX - width - 7, baseY - width}, {baseX + width + 7, baseY + height},
                 layer == 0 ? st.b : st.c);
         }
