@@ -35,14 +35,15 @@ void Pluck(std::vector<float>& out, float start, float seconds, int note, float 
   const double fall = std::exp(-3.2 / kRate);
   std::complex<double> phase(1.0, 0.0);
   double decay = 1.0;
-  for (size_t i = 0; i < count; ++i) {
+  size_t at = from % out.size();  // Wrapped by a compare, not a division a sample.
+  for (size_t i = 0; i < count; ++i, at = at + 1 == out.size() ? 0 : at + 1) {
     const double t = static_cast<double>(i) / kRate;
     const double attack = std::min(1.0, t / 0.012);
     // sin 2x = 2 sin x cos x; sin 3x = 3 sin x - 4 sin^3 x.
     const double sin1 = phase.imag(), cos1 = phase.real();
     const double s =
         sin1 + 0.28 * (2.0 * sin1 * cos1) + 0.08 * (3.0 * sin1 - 4.0 * sin1 * sin1 * sin1);
-    out[(from + i) % out.size()] += static_cast<float>(gain * attack * decay * s);
+    out[at] += static_cast<float>(gain * attack * decay * s);
     phase *= turn;
     decay *= fall;
   }
