@@ -197,12 +197,7 @@ void PaintUI::Initialized(Engine::GameObject* toolSet) {
       for (Engine::PaintTool* t : (*pot)->GetComponentsInChildren<Engine::PaintTool>(true))
         t->pointerOffset = offset;
     }
-    const bool isFree = allFree || config == nullptr || Contains(config->Free, button->Id);
-    const bool isCoin = !isFree && Contains(config->Coin, button->Id);
-    const Workshop::ItemMode mode = isFree   ? Workshop::ItemMode::Free
-                                    : isCoin ? Workshop::ItemMode::Coin
-                                             : Workshop::ItemMode::Video;
-    button->Initialized(mode == Workshop::ItemMode::Video, isCoin);
+    const Workshop::ItemMode mode = Workshop::InitItemButton(button, config, allFree);
     Ref<PaintUI> self = this;
     Ref<ButtonSticker> target = button;
     auto select = [self, target] {

@@ -79,12 +79,7 @@ void StencilUI::Initialized() {
   for (const Ref<ButtonSticker>& ref : textures) {
     ButtonSticker* button = ref.Get();
     const int id = button->Id;
-    const bool isFree = config == nullptr || Workshop::Contains(config->Free, id);
-    const bool isCoin = !isFree && Workshop::Contains(config->Coin, id);
-    const Workshop::ItemMode mode = isFree   ? Workshop::ItemMode::Free
-                                    : isCoin ? Workshop::ItemMode::Coin
-                                             : Workshop::ItemMode::Video;
-    button->Initialized(mode == Workshop::ItemMode::Video, isCoin);
+    const Workshop::ItemMode mode = Workshop::InitItemButton(button, config, false);
     Ref<StencilUI> self = this;
     Ref<ButtonSticker> target = button;
     auto select = [self, id] {

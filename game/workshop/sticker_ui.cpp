@@ -129,13 +129,8 @@ void StickerUI::Initialized() {
 
   for (const Ref<ButtonSticker>& ref : stickers) {
     ButtonSticker* button = ref.Get();
-    const bool isFree = allFree || config == nullptr || Contains(config->Free, button->Id) ||
-                        Contains(owned, button->Id);
-    const bool isCoin = !isFree && Contains(config->Coin, button->Id);
-    const Workshop::ItemMode mode = isFree   ? Workshop::ItemMode::Free
-                                    : isCoin ? Workshop::ItemMode::Coin
-                                             : Workshop::ItemMode::Video;
-    button->Initialized(mode == Workshop::ItemMode::Video, isCoin);
+    const Workshop::ItemMode mode =
+        Workshop::InitItemButton(button, config, allFree || Contains(owned, button->Id));
     Ref<StickerUI> self = this;
     Ref<ButtonSticker> target = button;
     auto select = [self, target] {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/ui/ui.hpp"
+#include "game/level/level_config.hpp"
 #include "game/screens/screen_common.hpp"
 #include "game/workshop/diy_manager.hpp"
 #include "game/workshop/paint_ui.hpp"
@@ -19,6 +20,14 @@ std::shared_ptr<DataLocal::DataSlotHand> FindSlotEntry(const DataLocal::DataSlot
 
 bool Contains(const std::vector<int32_t>& list, int id) {
   return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+ItemMode InitItemButton(ButtonSticker* button, const ConfigSticker* config, bool freeAnyway) {
+  const bool isFree = freeAnyway || config == nullptr || Contains(config->Free, button->Id);
+  const bool isCoin = !isFree && Contains(config->Coin, button->Id);
+  const ItemMode mode = isFree ? ItemMode::Free : isCoin ? ItemMode::Coin : ItemMode::Video;
+  button->Initialized(mode == ItemMode::Video, isCoin);
+  return mode;
 }
 
 namespace {

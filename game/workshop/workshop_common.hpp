@@ -14,6 +14,7 @@
 #include "game/save/game_data.hpp"
 
 class ButtonSticker;
+class ConfigSticker;
 class DIYManager;
 
 namespace Workshop {
@@ -44,6 +45,10 @@ bool Contains(const std::vector<int32_t>& list, int id);
 
 // How an item of a workshop panel is had.
 enum class ItemMode { Free, Coin, Video };
+
+// The item's mode by the price list (free when there is none, or when `freeAnyway`), its button
+// marked to match (video or coin tag).
+ItemMode InitItemButton(ButtonSticker* button, const ConfigSticker* config, bool freeAnyway);
 
 // What an item button does when tapped, by its mode. `select` uses the item; `unlock` runs once
 // it has been paid for (coins, or the video of the bonus-coin offer or of its own) and then uses
